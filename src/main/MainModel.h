@@ -1,0 +1,56 @@
+// The state of the main window's controls, held by the window's logic (TQuorlinMain) and
+// rendered by the view. The logic changes the model, then asks the view to refresh the part it
+// changed; the view reports the user's edits back through TQuorlinMain's event methods.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "port/OsPort.h"
+
+namespace quorlin {
+
+struct FontSpec {
+    std::string name;
+    int points = 9;
+    bool operator==(const FontSpec& o) const { return name == o.name && points == o.points; }
+    bool operator!=(const FontSpec& o) const { return !(*this == o); }
+};
+
+// Places are in pixels of the window's current dpi (the view scales the 96-dpi design).
+struct ControlModel {
+    Rect bounds;  // client coordinates
+    bool visible = true;
+    bool enabled = true;
+    FontSpec font;
+};
+
+struct ComboModel : ControlModel {
+    std::string text;                // the edit field's text (word box) / selected item text
+    std::vector<std::string> items;  // the drop-down list
+    int itemIndex = -1;              // the selected item of a drop-down list combo box
+};
+
+// One item of the popup menu. `id` is the command number the view reports on a click.
+struct MenuItemModel {
+    int id = 0;
+    std::string name;     // component name (mniGoogle, ...); generated items: "mniGroup<row>"
+    std::string caption;  // empty with `separator`
+    bool separator = false;
+    bool checked = false;
+    bool visible = true;
+    bool radio = false;
+    std::uint16_t shortcut = 0;  // menu shortcut value (SC_* flags + virtual key); 0 = none
+    std::vector<MenuItemModel> items;  // a submenu's items
+};
+
+enum class MainPart {
+    Caption,     // the window title
+    WordBox,     // cmbWord: text, items, font, bounds
+    SendButton,  // btnSend: enabled, font, bounds
+    GroupCombo,  // cmbGroupName: items, selection, visibility, font, bounds
+    Menu,        // the popup menu (and the accelerators built from its shortcuts)
+};
+
+}  // namespace quorlin

@@ -1,0 +1,154 @@
+// The main window's logic: every handler of the main window, on the port and a small view.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main/MainModel.h"
+#include "port/OsPort.h"
+#include "settings/QuorlinIniDataUnit.h"
+
+namespace quorlin {
+
+// What the logic needs from the real window. The Win32 layer implements it; tests use a fake.
+class MainView {
+public:
+    virtual ~MainView() = default;
+    virtual Wnd Handle() const = 0;
+    // Render the model's state of one part into the real controls.
+    virtual void Refresh(MainPart part) = 0;
+    // Redraw the word box at once (UpdateWindow).
+    virtual void RepaintWordBox() = 0;
+    // Select the whole text of the word box and give it the keyboard focus.
+    virtual void FocusWordBox() = 0;
+    // Height in pixels of a one-line combo box with this font at the window's dpi.
+    virtual int MeasureComboHeight(const FontSpec& font) = 0;
+    // Pixels per inch of the monitor the window is on (96 = design size).
+    virtual int Dpi() const = 0;
+    virtual int ClientWidth() const = 0;
+    // Resizes the window so that its client area gets this height (may call FormResize).
+    virtual void SetClientHeight(int height) = 0;
+    // The window's outer rectangle on the screen, and placing it.
+    virtual Rect WindowRect() const = 0;
+    virtual void SetWindowBounds(int left, int top, int width) = 0;
+    virtual bool IsVisible() const = 0;
+    virtual bool IsMinimized() const = 0;
+    virtual void Restore() = 0;  // restores a minimised window
+    virtual void Close() = 0;    // a close request, as the close box makes
+};
+
+// Menu command ids of the fixed items.
+enum MainMenuId {
+    idAlwaysOnTop = 100,
+    idDetectClipboardChange,
+    idDicGrpRoot,
+    idIppatsuRoot,
+    idGoogle,
+    idYourei,
+    idOnelook,
+    idEijiroEJ,
+    idEijiroJE,
+    idDictionaryCom,
+    idThesaurusCom,
+    idSepUnderDicGrp,
+    idSettings,
+    idHelp,
+    idAbout,
+    idExit,
+    idGroupFirst = 200,  // generated group items: idGroupFirst + row
+};
+
+// Hotkey identifiers.
+enum HotKeyId {
+    hkSend = 1,
+    hkActivate = 2,
+    hkNextDic = 3,
+    hkPrevDic = 4,
+    hkActivateAppFirst = 1000,
+    hkActivateAppLast = 2000,
+};
+
+class TQuorlinMain {
+public:
+    TQuorlinMain(OsPort& port, MainView& view);
+    ~TQuorlinMain();
+
+    // --- Model of the controls --------------------------------------------------------
+    std::string caption;
+    ComboModel cmbWord;
+    ControlModel btnSend;
+    ComboModel cmbGroupName;
+    std::vector<MenuItemModel> pmnPopupMenu;
+    MenuItemModel* FindMenuItem(int id);
+    MenuItemModel* FindMenuItem(const std::string& name);
+
+    // --- Form events ------------------------------------------------------------------
+    void FormCreate();
+    void FormActivate();
+    void FormCloseQuery(bool& canClose);
+    void FormDestroy();
+    void FormResize() { LayoutControls(); }
+    void LayoutControls();
+    void SetStayOnTop(bool value);
+    // WM_SIZING: keeps the proposed rectangle's top and bottom at the window's own.
+    void WMSizing(Rect& proposed);
+
+    // --- Control events -----------------------------------------------------------------
+    void WordTextChanged(const std::string& text) { cmbWord.text = text; }
+    void btnSendClick();
+    void cmbGroupNameClick(int itemIndex);
+    // A click on a menu item or its shortcut; false when no item has this id.
+    bool MenuCommand(int id);
+
+    // --- Menu handlers ------------------------------------------------------------------
+    void mniAlwaysOnTopClick();
+    void mniDetectClipboardChangeClick();
+    void mniHelpClick();
+    void About1Click();
+    void Exit1Click();
+    void mniIppatsuClick(const std::string& itemName);
+    void GroupMenuItemClick(int row);
+    void mnuSettingsClick();
+
+    // --- Triggers -----------------------------------------------------------------------
+    void BuildGroupList();
+    void SelectGroup(int row);
+    void RegisterHotKeys();
+    void UnregisterHotKeys();
+    void WMHotKey(int id);
+    void WMDrawClipboard();
+    void WMChangeCBChain(Wnd removed, Wnd next);
+    void WMForwardCommandLine(std::uintptr_t wParam, std::intptr_t lParam);
+
+    // --- State ------------------------------------------------------------------------
+    TQuorlinIniData& IniData() { return *FIniData; }
+    Wnd FNextClipViewer = 0;
+    bool FClipboardTriggered = false;
+    bool FActivated = false;
+    std::vector<std::string> FGroupNumbers;
+
+    // The help page beside the executable (its name with ".html").
+    std::string HelpFileName() const;
+
+private:
+    void ApplyFonts();
+    void BuildMenu();
+    void SetTitleFromSelection();
+    bool IsMenuChecked(int id);
+    void SetMenuChecked(int id, bool checked);
+    void SetWordText(const std::string& text, bool repaint);
+    void ClickSendGuarded();  // a click whose errors are dropped (clipboard watch, hotkey)
+    void BringForward(Wnd wnd);
+    void StepDictionary(bool next);
+    void ActivateApplication(int index);
+    int GroupRowByName(const std::string& name) const;
+    int Scale(int designPixels) const;
+
+    OsPort& port_;
+    MainView& view_;
+    std::unique_ptr<TQuorlinIniData> FIniData;
+};
+
+}  // namespace quorlin

@@ -1,0 +1,194 @@
+// The one interface through which the portable core reaches the operating system.
+//
+// Every text that crosses this interface is a byte string in code page 932 (window titles,
+// class names, clipboard text, atom names, paths, the command line). The Win32 adapter converts
+// to and from UTF-16 with code page 932 explicitly; the fake desktop keeps the bytes as they are.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace quorlin {
+
+// A window handle as an integer; 0 means "no window".
+using Wnd = std::uintptr_t;
+using ThreadId = std::uint32_t;
+
+struct Rect {
+    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+    std::int32_t width() const { return right - left; }
+    std::int32_t height() const { return bottom - top; }
+    bool operator==(const Rect& o) const {
+        return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
+    }
+};
+
+struct Point {
+    std::int32_t x = 0, y = 0;
+    bool operator==(const Point& o) const { return x == o.x && y == o.y; }
+};
+
+// What GetVersionEx reports.
+struct OsVersion {
+    std::uint32_t platform = 0;  // 1 = 9x family, 2 = NT
+    std::uint32_t major = 0;
+    std::uint32_t minor = 0;
+};
+
+// Window message numbers and constants the core uses (values as on Windows).
+namespace msg {
+constexpr std::uint32_t WM_CLOSE = 0x0010;
+constexpr std::uint32_t WM_KEYDOWN = 0x0100;
+constexpr std::uint32_t WM_KEYUP = 0x0101;
+constexpr std::uint32_t WM_CHAR = 0x0102;
+constexpr std::uint32_t EM_SETSEL = 0x00B1;
+constexpr std::uint32_t WM_PASTE = 0x0302;
+constexpr std::uint32_t WM_DRAWCLIPBOARD = 0x0308;
+constexpr std::uint32_t WM_CHANGECBCHAIN = 0x030D;
+constexpr std::uint32_t WM_HOTKEY = 0x0312;
+constexpr std::uint32_t WM_USER = 0x0400;
+constexpr std::uint32_t WM_FORWARDCOMMANDLINE = WM_USER + 300;
+}  // namespace msg
+
+namespace vk {
+constexpr std::uint8_t RETURN = 0x0D;
+}
+
+namespace input {
+constexpr std::uint32_t KEYEVENTF_KEYUP = 0x0002;
+constexpr std::uint32_t MOUSEEVENTF_MIDDLEDOWN = 0x0020;
+constexpr std::uint32_t MOUSEEVENTF_MIDDLEUP = 0x0040;
+}  // namespace input
+
+namespace sw {
+constexpr int HIDE = 0;
+constexpr int RESTORE = 9;
+}  // namespace sw
+
+namespace sm {
+constexpr int CYCAPTION = 4;
+}
+
+namespace mb {
+constexpr std::uint32_t OK = 0x00000000;
+constexpr std::uint32_t ICONERROR = 0x00000010;
+constexpr std::uint32_t ICONWARNING = 0x00000030;
+constexpr std::uint32_t ICONINFORMATION = 0x00000040;
+}  // namespace mb
+
+class OsPort {
+public:
+    virtual ~OsPort() = default;
+
+    // --- Window search and enumeration -------------------------------------------------
+    // A null pointer stands for "any class" / "any title".
+    virtual Wnd FindWindow(const std::string* className, const std::string* title) = 0;
+    virtual Wnd FindWindowEx(Wnd parent, Wnd childAfter, const std::string* className,
+                             const std::string* title) = 0;
+    // Top-level windows in Z order; the callback returns false to stop.
+    virtual void EnumWindows(const std::function<bool(Wnd)>& callback) = 0;
+    virtual Wnd WindowFromPoint(Point pt) = 0;
+    // Parent of a child, owner of an owned top-level window, 0 otherwise.
+    virtual Wnd GetParent(Wnd wnd) = 0;
+    virtual bool IsWindow(Wnd wnd) = 0;
+    virtual bool IsWindowVisible(Wnd wnd) = 0;
+    virtual bool IsIconic(Wnd wnd) = 0;
+    virtual bool IsHungAppWindow(Wnd wnd) = 0;
+
+    // --- Texts, rectangles, placement --------------------------------------------------
+    // Title and class name, at most `maxBytes` bytes (the toolkit passes 255).
+    virtual std::string GetWindowText(Wnd wnd, std::size_t maxBytes) = 0;
+    virtual std::string GetClassName(Wnd wnd, std::size_t maxBytes) = 0;
+    virtual bool GetWindowRect(Wnd wnd, Rect& out) = 0;
+    // The normal (restored) rectangle of the window placement.
+    virtual bool GetNormalRect(Wnd wnd, Rect& out) = 0;
+    virtual bool ShowWindow(Wnd wnd, int command) = 0;
+    // SetWindowPos with HWND_TOPMOST / HWND_NOTOPMOST, no move, no size.
+    virtual bool SetTopmost(Wnd wnd, bool topmost) = 0;
+
+    // --- Threads, foreground, focus, input attachment ---------------------------------
+    virtual ThreadId GetWindowThreadId(Wnd wnd) = 0;
+    virtual ThreadId GetCurrentThreadId() = 0;
+    virtual Wnd GetForegroundWindow() = 0;
+    virtual bool SetForegroundWindow(Wnd wnd) = 0;
+    virtual bool BringWindowToTop(Wnd wnd) = 0;
+    // Returns the window that had the focus before, 0 on failure.
+    virtual Wnd SetFocus(Wnd wnd) = 0;
+    virtual bool AttachThreadInput(ThreadId from, ThreadId to, bool attach) = 0;
+    virtual bool GetForegroundLockTimeout(std::uint32_t& out) = 0;
+    virtual bool SetForegroundLockTimeout(std::uint32_t value) = 0;
+
+    // --- Messages and synthesized input ------------------------------------------------
+    virtual bool PostMessage(Wnd wnd, std::uint32_t message, std::uintptr_t wParam,
+                             std::intptr_t lParam) = 0;
+    virtual std::intptr_t SendMessage(Wnd wnd, std::uint32_t message, std::uintptr_t wParam,
+                                      std::intptr_t lParam) = 0;
+    virtual void KeybdEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) = 0;
+    virtual void MouseEvent(std::uint32_t flags) = 0;
+    virtual bool GetCursorPos(Point& out) = 0;
+    virtual bool SetCursorPos(Point pt) = 0;
+    virtual std::uint32_t MapVirtualKey(std::uint32_t code, std::uint32_t mapType) = 0;
+    virtual int GetSystemMetrics(int index) = 0;
+
+    // --- System ------------------------------------------------------------------------
+    virtual bool GetVersion(OsVersion& out) = 0;
+    virtual void Sleep(std::uint32_t milliseconds) = 0;
+    // win.ini through GetProfileString / WriteProfileString; value nullptr deletes the key.
+    virtual std::string GetProfileString(const std::string& section, const std::string& key,
+                                         const std::string& defaultValue, std::size_t maxBytes) = 0;
+    virtual bool WriteProfileString(const std::string& section, const std::string& key,
+                                    const std::string* value) = 0;
+    // The process's command line, whole (as GetCommandLine gives it).
+    virtual std::string GetCommandLine() = 0;
+    virtual int MessageBox(Wnd owner, const std::string& text, const std::string& caption,
+                           std::uint32_t flags) = 0;
+
+    // --- Files (the settings file) ------------------------------------------------------
+    // Full path of the running executable.
+    virtual std::string GetModuleFileName() = 0;
+    // The user's application-data folder (no trailing separator); empty when unknown.
+    virtual std::string GetAppDataFolder() = 0;
+    virtual bool FileExists(const std::string& path) = 0;
+    // Whether a new file can be created in the folder (tried, not guessed from attributes).
+    virtual bool IsFolderWritable(const std::string& folder) = 0;
+    virtual bool CreateFolder(const std::string& folder) = 0;
+    // Whole file; false when it cannot be read (a missing file is a failure here).
+    virtual bool ReadFile(const std::string& path, std::string& bytes) = 0;
+    // Writes a temporary file in the same folder, flushes it and renames it over `path`,
+    // so that `path` holds either the old or the new content after any failure.
+    virtual bool ReplaceFile(const std::string& path, const std::string& bytes) = 0;
+
+    // --- Clipboard ---------------------------------------------------------------------
+    // Puts the text as CF_TEXT (the bytes) and CF_UNICODETEXT (converted from code page 932,
+    // with CF_LOCALE Japanese). Retries opening for a short while.
+    virtual bool SetClipboardText(Wnd owner, const std::string& text) = 0;
+    // Reads CF_UNICODETEXT converted to code page 932, else CF_TEXT. `text` is empty and the
+    // result true when the clipboard holds no text; false when it cannot be opened.
+    virtual bool GetClipboardText(Wnd owner, std::string& text) = 0;
+    virtual Wnd SetClipboardViewer(Wnd wnd) = 0;
+    virtual bool ChangeClipboardChain(Wnd wnd, Wnd next) = 0;
+
+    // --- Hotkeys, atoms, mutex ----------------------------------------------------------
+    virtual bool RegisterHotKey(Wnd wnd, int id, std::uint32_t modifiers, std::uint32_t key) = 0;
+    virtual bool UnregisterHotKey(Wnd wnd, int id) = 0;
+    virtual std::uint16_t GlobalAddAtom(const std::string& name) = 0;
+    virtual std::string GlobalGetAtomName(std::uint16_t atom) = 0;
+    virtual void GlobalDeleteAtom(std::uint16_t atom) = 0;
+    // Creates the named mutex; `alreadyExisted` tells whether another process had it.
+    // Returns false when it could not be created at all. The handle stays open until
+    // ReleaseNamedMutex or the end of the process.
+    virtual bool CreateNamedMutex(const std::string& name, bool& alreadyExisted) = 0;
+    virtual void ReleaseNamedMutex() = 0;
+
+    // --- DDE, shell -------------------------------------------------------------------
+    // One DDEML client conversation: connect, poke `item` with `data` (CF_TEXT, the bytes
+    // plus a terminating NUL), disconnect. Returns whether the server accepted the poke.
+    virtual bool DdePoke(const std::string& service, const std::string& topic,
+                         const std::string& item, const std::string& data,
+                         std::uint32_t timeoutMs) = 0;
+    // ShellExecute with the verb "Open".
+    virtual bool ShellOpen(Wnd owner, const std::string& url, int showCommand) = 0;
+};
+
+}  // namespace quorlin

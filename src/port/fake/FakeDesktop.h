@@ -1,0 +1,190 @@
+// An in-memory desktop behind the operating-system port, for tests.
+//
+// It models windows (handle, parent, owner, title, class, screen rectangle, normal placement,
+// visibility, minimised state, hung state, thread), the Z order of top-level windows, the
+// foreground window, the keyboard focus, thread input attachment, the clipboard and its viewer
+// chain, hotkeys, atoms, named mutexes, DDE servers, win.ini, a cursor and the OS version.
+// Every call is appended to `log`; any call can be made to fail by its name.
+// Files are real files (the settings tests work on temporary folders).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "port/OsPort.h"
+
+namespace quorlin {
+
+struct FakeWindow {
+    Wnd handle = 0;
+    Wnd parent = 0;  // a child window's parent (0 for a top-level window)
+    Wnd owner = 0;   // a top-level window's owner
+    std::string title;
+    std::string className;
+    Rect rect;        // screen coordinates, also for children
+    Rect normalRect;  // the restored rectangle; set to `rect` by AddWindow when left empty
+    bool visible = true;
+    bool iconic = false;
+    bool hung = false;
+    ThreadId thread = 2;
+};
+
+// One entry of the call log. `fn` is the port method's name ("PostMessage", "SetFocus", ...).
+struct FakeCall {
+    std::string fn;
+    Wnd wnd = 0;
+    std::uint64_t a = 0, b = 0, c = 0;  // the call's numeric arguments, in order
+    std::string text;                   // its text argument, if any
+    bool result = true;                 // what the call reported
+};
+
+struct FakeHotKey {
+    Wnd wnd = 0;
+    std::uint32_t modifiers = 0;
+    std::uint32_t key = 0;
+};
+
+class FakeDesktop : public OsPort {
+public:
+    FakeDesktop();
+
+    // --- Scene setup -------------------------------------------------------------------
+    // Adds a window and returns its new handle. A top-level window goes to the front of the Z
+    // order; a child is placed behind its earlier siblings (WindowFromPoint and FindWindowEx
+    // try children in the order they were added).
+    Wnd AddWindow(const FakeWindow& spec);
+    FakeWindow& Window(Wnd wnd);  // the window's live record; throws when absent
+    void DestroyWindow(Wnd wnd);  // also destroys its children
+    std::vector<Wnd> ZOrder() const { return zorder_; }  // top-level windows, front first
+
+    // --- Failure injection -------------------------------------------------------------
+    // The next `times` calls of `fn` fail (times < 0: every call until ClearFailures).
+    void Fail(const std::string& fn, int times = -1);
+    void ClearFailures();
+
+    // --- Inspection --------------------------------------------------------------------
+    std::vector<FakeCall> log;
+    std::vector<FakeCall> Calls(const std::string& fn) const;  // the log entries of one method
+    void ClearLog() { log.clear(); }
+    std::uint64_t sleptMs = 0;  // total of all Sleep calls
+
+    // --- Live state (tests may set and read it directly) -------------------------------
+    Wnd foreground = 0;
+    Wnd focus = 0;
+    ThreadId currentThread = 1;
+    std::set<std::pair<ThreadId, ThreadId>> attached;  // (from, to) pairs
+    std::uint32_t foregroundLockTimeout = 200000;
+    Point cursor;
+    OsVersion version{2, 10, 0};
+    bool versionQueryFails = false;
+    int captionHeight = 19;
+    std::uint32_t returnScanCode = 0x1C;  // MapVirtualKey(VK_RETURN, 0)
+    std::map<std::uint32_t, std::uint32_t> scanCodes;  // MapVirtualKey answers; RETURN preset
+
+    bool clipboardHasText = false;
+    std::string clipboardText;
+    Wnd clipboardViewer = 0;  // head of the viewer chain
+    std::map<int, FakeHotKey> hotkeys;                  // id -> registration
+    std::set<std::pair<std::uint32_t, std::uint32_t>> heldByOthers;  // (modifiers, key)
+    std::map<std::uint16_t, std::string> atoms;
+    std::set<std::string> mutexes;     // names that exist in the system
+    std::string ownedMutex;            // the mutex this process holds ("" = none)
+    std::map<std::string, std::string> winIni;  // "Section\nKey" -> value
+    std::string commandLine = "Quorlin.exe";
+    std::string moduleFileName = "C:\\Quorlin\\Quorlin.exe";
+    std::string appDataFolder;  // empty: unknown
+    // The answer MessageBox returns; each box shown is logged as "MessageBox".
+    int messageBoxAnswer = 1;
+    // DDE servers by "service\ntopic": the handler gets (item, data) and returns acceptance.
+    std::map<std::string, std::function<bool(const std::string&, const std::string&)>> ddeServers;
+    std::vector<std::string> shellOpened;  // URLs handed to ShellOpen
+    // Called after each Sleep, so a test can change the scene "while" the sequence waits.
+    std::function<void(std::uint32_t)> onSleep;
+
+    // --- OsPort --------------------------------------------------------------------------
+    Wnd FindWindow(const std::string* className, const std::string* title) override;
+    Wnd FindWindowEx(Wnd parent, Wnd childAfter, const std::string* className,
+                     const std::string* title) override;
+    void EnumWindows(const std::function<bool(Wnd)>& callback) override;
+    Wnd WindowFromPoint(Point pt) override;
+    Wnd GetParent(Wnd wnd) override;
+    bool IsWindow(Wnd wnd) override;
+    bool IsWindowVisible(Wnd wnd) override;
+    bool IsIconic(Wnd wnd) override;
+    bool IsHungAppWindow(Wnd wnd) override;
+    std::string GetWindowText(Wnd wnd, std::size_t maxBytes) override;
+    std::string GetClassName(Wnd wnd, std::size_t maxBytes) override;
+    bool GetWindowRect(Wnd wnd, Rect& out) override;
+    bool GetNormalRect(Wnd wnd, Rect& out) override;
+    bool ShowWindow(Wnd wnd, int command) override;
+    bool SetTopmost(Wnd wnd, bool topmost) override;
+    ThreadId GetWindowThreadId(Wnd wnd) override;
+    ThreadId GetCurrentThreadId() override;
+    Wnd GetForegroundWindow() override;
+    bool SetForegroundWindow(Wnd wnd) override;
+    bool BringWindowToTop(Wnd wnd) override;
+    Wnd SetFocus(Wnd wnd) override;
+    bool AttachThreadInput(ThreadId from, ThreadId to, bool attach) override;
+    bool GetForegroundLockTimeout(std::uint32_t& out) override;
+    bool SetForegroundLockTimeout(std::uint32_t value) override;
+    bool PostMessage(Wnd wnd, std::uint32_t message, std::uintptr_t wParam,
+                     std::intptr_t lParam) override;
+    std::intptr_t SendMessage(Wnd wnd, std::uint32_t message, std::uintptr_t wParam,
+                              std::intptr_t lParam) override;
+    void KeybdEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) override;
+    void MouseEvent(std::uint32_t flags) override;
+    bool GetCursorPos(Point& out) override;
+    bool SetCursorPos(Point pt) override;
+    std::uint32_t MapVirtualKey(std::uint32_t code, std::uint32_t mapType) override;
+    int GetSystemMetrics(int index) override;
+    bool GetVersion(OsVersion& out) override;
+    void Sleep(std::uint32_t milliseconds) override;
+    std::string GetProfileString(const std::string& section, const std::string& key,
+                                 const std::string& defaultValue, std::size_t maxBytes) override;
+    bool WriteProfileString(const std::string& section, const std::string& key,
+                            const std::string* value) override;
+    std::string GetCommandLine() override;
+    int MessageBox(Wnd owner, const std::string& text, const std::string& caption,
+                   std::uint32_t flags) override;
+    std::string GetModuleFileName() override;
+    std::string GetAppDataFolder() override;
+    bool FileExists(const std::string& path) override;
+    bool IsFolderWritable(const std::string& folder) override;
+    bool CreateFolder(const std::string& folder) override;
+    bool ReadFile(const std::string& path, std::string& bytes) override;
+    bool ReplaceFile(const std::string& path, const std::string& bytes) override;
+    bool SetClipboardText(Wnd owner, const std::string& text) override;
+    bool GetClipboardText(Wnd owner, std::string& text) override;
+    Wnd SetClipboardViewer(Wnd wnd) override;
+    bool ChangeClipboardChain(Wnd wnd, Wnd next) override;
+    bool RegisterHotKey(Wnd wnd, int id, std::uint32_t modifiers, std::uint32_t key) override;
+    bool UnregisterHotKey(Wnd wnd, int id) override;
+    std::uint16_t GlobalAddAtom(const std::string& name) override;
+    std::string GlobalGetAtomName(std::uint16_t atom) override;
+    void GlobalDeleteAtom(std::uint16_t atom) override;
+    bool CreateNamedMutex(const std::string& name, bool& alreadyExisted) override;
+    void ReleaseNamedMutex() override;
+    bool DdePoke(const std::string& service, const std::string& topic, const std::string& item,
+                 const std::string& data, std::uint32_t timeoutMs) override;
+    bool ShellOpen(Wnd owner, const std::string& url, int showCommand) override;
+
+private:
+    bool ShouldFail(const std::string& fn);  // consumes one injected failure of fn
+    FakeCall& Log(const std::string& fn, Wnd wnd = 0, std::uint64_t a = 0, std::uint64_t b = 0,
+                  std::uint64_t c = 0, const std::string& text = std::string());
+    FakeWindow* Find(Wnd wnd);
+    void ToFront(Wnd topLevel);
+
+    std::map<Wnd, FakeWindow> windows_;
+    std::vector<Wnd> zorder_;                 // top-level windows, front first
+    std::map<Wnd, std::vector<Wnd>> children_;  // per parent, in the order added
+    Wnd nextHandle_ = 0x1000;
+    std::uint16_t nextAtom_ = 0xC000;
+    std::map<std::string, int> failures_;
+};
+
+}  // namespace quorlin
