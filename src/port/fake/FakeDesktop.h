@@ -34,12 +34,16 @@ struct FakeWindow {
 };
 
 // One entry of the call log. `fn` is the port method's name ("PostMessage", "SetFocus", ...).
+// Several text arguments are joined with "\n" (FindWindow: class and title; MessageBox: caption
+// and text; DdePoke: service, topic, item and data); a returned text is kept in `text` when the
+// call has no text argument (GetWindowText, GetClipboardText, GetCommandLine, ...).
 struct FakeCall {
     std::string fn;
     Wnd wnd = 0;
     std::uint64_t a = 0, b = 0, c = 0;  // the call's numeric arguments, in order
     std::string text;                   // its text argument, if any
     bool result = true;                 // what the call reported
+    std::uint64_t ret = 0;              // a returned handle, atom, thread id or number
 };
 
 struct FakeHotKey {
@@ -88,9 +92,12 @@ public:
     bool clipboardHasText = false;
     std::string clipboardText;
     Wnd clipboardViewer = 0;  // head of the viewer chain
+    // Called after each successful SetClipboardText, as Windows then notifies the viewer chain.
+    std::function<void()> onClipboardChanged;
     std::map<int, FakeHotKey> hotkeys;                  // id -> registration
     std::set<std::pair<std::uint32_t, std::uint32_t>> heldByOthers;  // (modifiers, key)
     std::map<std::uint16_t, std::string> atoms;
+    std::map<std::uint16_t, int> atomRefs;  // reference counts (an atom absent here counts 1)
     std::set<std::string> mutexes;     // names that exist in the system
     std::string ownedMutex;            // the mutex this process holds ("" = none)
     std::map<std::string, std::string> winIni;  // "Section\nKey" -> value
@@ -104,6 +111,9 @@ public:
     std::vector<std::string> shellOpened;  // URLs handed to ShellOpen
     // Called after each Sleep, so a test can change the scene "while" the sequence waits.
     std::function<void(std::uint32_t)> onSleep;
+    // Answers SendMessage to a valid window when set (otherwise SendMessage returns 0).
+    std::function<std::intptr_t(Wnd, std::uint32_t, std::uintptr_t, std::intptr_t)> onSendMessage;
+    std::set<Wnd> topmost;  // windows made always-on-top by SetTopmost
 
     // --- OsPort --------------------------------------------------------------------------
     Wnd FindWindow(const std::string* className, const std::string* title) override;
@@ -185,6 +195,8 @@ private:
     Wnd nextHandle_ = 0x1000;
     std::uint16_t nextAtom_ = 0xC000;
     std::map<std::string, int> failures_;
+    bool mutexCreatedHere_ = false;  // whether ownedMutex was new when this process created it
+    unsigned tempCounter_ = 0;       // numbers the temporary files of ReplaceFile
 };
 
 }  // namespace quorlin

@@ -1,0 +1,428 @@
+// The window toolkit against the fake desktop, and the parts of the fake's own behaviour that
+// the toolkit and the send sequence rely on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/QuorlinMiscUnit.h"
+#include "port/fake/FakeDesktop.h"
+
+namespace quorlin {
+namespace {
+
+FakeWindow TopLevel(const std::string& title, const std::string& cls, Rect rect,
+                    ThreadId thread = 2) {
+    FakeWindow w;
+    w.title = title;
+    w.className = cls;
+    w.rect = rect;
+    w.thread = thread;
+    return w;
+}
+
+FakeWindow Child(Wnd parent, const std::string& cls, Rect rect, ThreadId thread = 2) {
+    FakeWindow w;
+    w.parent = parent;
+    w.className = cls;
+    w.rect = rect;
+    w.thread = thread;
+    return w;
+}
+
+// --- The fake desktop ---------------------------------------------------------------------
+
+TEST(FakeDesktop, SetFocusNeedsTheCurrentThreadOrAnAttachment) {
+    FakeDesktop desk;
+    Wnd frame = desk.AddWindow(TopLevel("Dic", "TDic", {0, 0, 100, 100}, 7));
+    Wnd edit = desk.AddWindow(Child(frame, "Edit", {10, 10, 90, 30}, 7));
+
+    EXPECT_EQ(desk.SetFocus(edit), 0u);
+    EXPECT_EQ(desk.focus, 0u);
+    EXPECT_FALSE(desk.Calls("SetFocus").back().result);
+
+    ASSERT_TRUE(desk.AttachThreadInput(desk.currentThread, 7, true));
+    EXPECT_EQ(desk.SetFocus(edit), 0u);  // the previous focus, legitimately none
+    EXPECT_TRUE(desk.Calls("SetFocus").back().result);
+    EXPECT_EQ(desk.focus, edit);
+
+    // Attached the other way round works as well.
+    ASSERT_TRUE(desk.AttachThreadInput(desk.currentThread, 7, false));
+    EXPECT_FALSE(desk.AttachThreadInput(desk.currentThread, 7, false));
+    ASSERT_TRUE(desk.AttachThreadInput(7, desk.currentThread, true));
+    EXPECT_EQ(desk.SetFocus(frame), edit);
+    EXPECT_EQ(desk.SetFocus(0x9999), 0u);
+    EXPECT_EQ(desk.focus, frame);
+
+    EXPECT_FALSE(desk.AttachThreadInput(3, 3, true));
+    EXPECT_FALSE(desk.AttachThreadInput(0, 3, true));
+}
+
+TEST(FakeDesktop, WindowFromPointReturnsTheDeepestVisibleChild) {
+    FakeDesktop desk;
+    Wnd back = desk.AddWindow(TopLevel("Back", "TBack", {0, 0, 500, 500}));
+    Wnd frame = desk.AddWindow(TopLevel("Dic", "TDic", {100, 100, 300, 300}));
+    Wnd panel = desk.AddWindow(Child(frame, "Panel", {100, 100, 300, 200}));
+    Wnd hidden = desk.AddWindow(Child(panel, "Hidden", {110, 110, 200, 150}));
+    desk.Window(hidden).visible = false;
+    Wnd edit = desk.AddWindow(Child(panel, "Edit", {110, 110, 200, 150}));
+
+    EXPECT_EQ(desk.WindowFromPoint({150, 120}), edit);
+    EXPECT_EQ(desk.WindowFromPoint({250, 120}), panel);
+    EXPECT_EQ(desk.WindowFromPoint({250, 250}), frame);
+    EXPECT_EQ(desk.WindowFromPoint({300, 250}), back);  // right edge is outside
+    EXPECT_EQ(desk.WindowFromPoint({600, 600}), 0u);
+}
+
+TEST(FakeDesktop, ForegroundAndBringToTopReorderTheTopLevelWindows) {
+    FakeDesktop desk;
+    Wnd a = desk.AddWindow(TopLevel("A", "T", {0, 0, 10, 10}));
+    Wnd b = desk.AddWindow(TopLevel("B", "T", {0, 0, 10, 10}));
+    Wnd bChild = desk.AddWindow(Child(b, "Edit", {0, 0, 5, 5}));
+    Wnd c = desk.AddWindow(TopLevel("C", "T", {0, 0, 10, 10}));
+    EXPECT_EQ(desk.ZOrder(), (std::vector<Wnd>{c, b, a}));
+
+    ASSERT_TRUE(desk.SetForegroundWindow(a));
+    EXPECT_EQ(desk.foreground, a);
+    EXPECT_EQ(desk.ZOrder(), (std::vector<Wnd>{a, c, b}));
+
+    ASSERT_TRUE(desk.SetForegroundWindow(bChild));
+    EXPECT_EQ(desk.foreground, b);
+    EXPECT_EQ(desk.ZOrder(), (std::vector<Wnd>{b, a, c}));
+
+    ASSERT_TRUE(desk.BringWindowToTop(c));
+    EXPECT_EQ(desk.ZOrder(), (std::vector<Wnd>{c, b, a}));
+    EXPECT_EQ(desk.foreground, b);
+
+    EXPECT_FALSE(desk.SetForegroundWindow(0x9999));
+    EXPECT_EQ(desk.foreground, b);
+
+    // FindWindow takes the first match in Z order.
+    Wnd t = 0;
+    std::string cls = "T";
+    t = desk.FindWindow(&cls, nullptr);
+    EXPECT_EQ(t, c);
+}
+
+TEST(FakeDesktop, InjectedFailuresAreConsumedAndLogged) {
+    FakeDesktop desk;
+    Wnd a = desk.AddWindow(TopLevel("A", "T", {0, 0, 10, 10}));
+    desk.Fail("PostMessage", 1);
+    EXPECT_FALSE(desk.PostMessage(a, msg::WM_PASTE, 0, 0));
+    EXPECT_TRUE(desk.PostMessage(a, msg::WM_PASTE, 1, -1));
+    auto posts = desk.Calls("PostMessage");
+    ASSERT_EQ(posts.size(), 2u);
+    EXPECT_FALSE(posts[0].result);
+    EXPECT_TRUE(posts[1].result);
+    EXPECT_EQ(posts[1].a, msg::WM_PASTE);
+    EXPECT_EQ(posts[1].b, 1u);
+    EXPECT_EQ(posts[1].c, ~std::uint64_t{0});
+}
+
+TEST(FakeDesktop, AtomsAreCountedAndCaseInsensitive) {
+    FakeDesktop desk;
+    std::uint16_t a = desk.GlobalAddAtom("Word");
+    EXPECT_GE(a, 0xC000);
+    EXPECT_EQ(desk.GlobalAddAtom("WORD"), a);
+    desk.GlobalDeleteAtom(a);
+    EXPECT_EQ(desk.GlobalGetAtomName(a), "Word");
+    desk.GlobalDeleteAtom(a);
+    EXPECT_EQ(desk.GlobalGetAtomName(a), "");
+    EXPECT_EQ(desk.GlobalAddAtom(std::string(256, 'x')), 0);
+    EXPECT_NE(desk.GlobalAddAtom(std::string(255, 'x')), 0);
+}
+
+TEST(FakeDesktop, ReplaceFileLeavesNoTemporaryFile) {
+    FakeDesktop desk;
+    std::string folder = ::testing::TempDir() + "fake_replace_file";
+    ASSERT_TRUE(desk.CreateFolder(folder));
+    ASSERT_TRUE(desk.IsFolderWritable(folder));
+    std::string path = folder + "/a.ini";
+    ASSERT_TRUE(desk.ReplaceFile(path, std::string("one\0two", 7)));
+    ASSERT_TRUE(desk.ReplaceFile(path, "three"));
+    std::string bytes;
+    ASSERT_TRUE(desk.ReadFile(path, bytes));
+    EXPECT_EQ(bytes, "three");
+    EXPECT_FALSE(desk.ReadFile(folder + "/missing.ini", bytes));
+    EXPECT_FALSE(desk.ReplaceFile(folder + "/no/such/folder/a.ini", "x"));
+    EXPECT_FALSE(desk.FileExists(folder + "/no/such/folder/a.ini.tmp3"));
+}
+
+// --- GetTopLevelWindow ----------------------------------------------------------------------
+
+TEST(GetTopLevelWindow, ClimbsParentsAndOwners) {
+    FakeDesktop desk;
+    Wnd frame = desk.AddWindow(TopLevel("Dic", "TDic", {0, 0, 100, 100}));
+    Wnd panel = desk.AddWindow(Child(frame, "Panel", {0, 0, 100, 50}));
+    Wnd edit = desk.AddWindow(Child(panel, "Edit", {0, 0, 100, 20}));
+    FakeWindow popupSpec = TopLevel("Find", "TPopup", {10, 10, 50, 50});
+    popupSpec.owner = frame;
+    Wnd popup = desk.AddWindow(popupSpec);
+    Wnd popupEdit = desk.AddWindow(Child(popup, "Edit", {10, 10, 50, 20}));
+
+    struct Case {
+        Wnd from, expected;
+    } cases[] = {{frame, frame}, {panel, frame}, {edit, frame},
+                 {popup, frame}, {popupEdit, frame}, {0, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(GetTopLevelWindow(desk, c.from), c.expected) << "from " << c.from;
+    }
+}
+
+TEST(GetTopLevelWindow, StopsOnAnOwnerCycle) {
+    FakeDesktop desk;
+    Wnd a = desk.AddWindow(TopLevel("A", "T", {0, 0, 10, 10}));
+    FakeWindow bSpec = TopLevel("B", "T", {0, 0, 10, 10});
+    bSpec.owner = a;
+    Wnd b = desk.AddWindow(bSpec);
+    desk.Window(a).owner = b;
+    Wnd top = GetTopLevelWindow(desk, a);
+    EXPECT_TRUE(top == a || top == b);
+    EXPECT_LE(desk.Calls("GetParent").size(), 64u);
+}
+
+// --- ForceBringToTop --------------------------------------------------------------------------
+
+// The names of the calls that matter to ForceBringToTop, in order.
+std::vector<std::string> BringSteps(const FakeDesktop& desk) {
+    std::vector<std::string> steps;
+    for (const FakeCall& call : desk.log) {
+        if (call.fn == "AttachThreadInput" || call.fn == "GetForegroundLockTimeout" ||
+            call.fn == "SetForegroundLockTimeout" || call.fn == "BringWindowToTop") {
+            steps.push_back(call.fn);
+        }
+    }
+    return steps;
+}
+
+TEST(ForceBringToTop, WindowOfTheForegroundThreadAttachesNothing) {
+    FakeDesktop desk;
+    Wnd front = desk.AddWindow(TopLevel("Front", "T", {0, 0, 10, 10}, 5));
+    Wnd dic = desk.AddWindow(TopLevel("Dic", "T", {0, 0, 10, 10}, 5));
+    desk.foreground = front;
+    desk.BringWindowToTop(front);
+    desk.foregroundLockTimeout = 123456;
+    desk.ClearLog();
+
+    EXPECT_TRUE(ForceBringToTop(desk, dic));
+    EXPECT_EQ(BringSteps(desk), (std::vector<std::string>{"GetForegroundLockTimeout",
+                                                          "SetForegroundLockTimeout",
+                                                          "BringWindowToTop",
+                                                          "SetForegroundLockTimeout"}));
+    auto sets = desk.Calls("SetForegroundLockTimeout");
+    EXPECT_EQ(sets[0].a, 0u);
+    EXPECT_EQ(sets[1].a, 123456u);
+    EXPECT_EQ(desk.foregroundLockTimeout, 123456u);
+    EXPECT_EQ(desk.ZOrder().front(), dic);
+    EXPECT_EQ(desk.foreground, front);  // no SetForegroundWindow
+}
+
+TEST(ForceBringToTop, AttachesTheTargetThreadToTheForegroundThreadAndAlwaysDetaches) {
+    for (bool bringFails : {false, true}) {
+        FakeDesktop desk;
+        Wnd front = desk.AddWindow(TopLevel("Front", "T", {0, 0, 10, 10}, 5));
+        Wnd dic = desk.AddWindow(TopLevel("Dic", "T", {0, 0, 10, 10}, 9));
+        desk.foreground = front;
+        if (bringFails) desk.Fail("BringWindowToTop");
+        desk.ClearLog();
+
+        EXPECT_EQ(ForceBringToTop(desk, dic), !bringFails);
+        EXPECT_EQ(BringSteps(desk),
+                  (std::vector<std::string>{"AttachThreadInput", "GetForegroundLockTimeout",
+                                            "SetForegroundLockTimeout", "BringWindowToTop",
+                                            "SetForegroundLockTimeout", "AttachThreadInput"}));
+        auto attach = desk.Calls("AttachThreadInput");
+        EXPECT_EQ(attach[0].a, 9u);  // the target's thread, not the caller's
+        EXPECT_EQ(attach[0].b, 5u);
+        EXPECT_EQ(attach[0].c, 1u);
+        EXPECT_EQ(attach[1].a, 9u);
+        EXPECT_EQ(attach[1].b, 5u);
+        EXPECT_EQ(attach[1].c, 0u);
+        EXPECT_TRUE(desk.attached.empty());
+        EXPECT_EQ(desk.foregroundLockTimeout, 200000u);
+    }
+}
+
+TEST(ForceBringToTop, LeavesTheTimeOutAloneWhenItCannotBeRead) {
+    FakeDesktop desk;
+    Wnd dic = desk.AddWindow(TopLevel("Dic", "T", {0, 0, 10, 10}));
+    desk.foreground = dic;
+    desk.Fail("GetForegroundLockTimeout");
+    EXPECT_TRUE(ForceBringToTop(desk, dic));
+    EXPECT_TRUE(desk.Calls("SetForegroundLockTimeout").empty());
+    EXPECT_EQ(desk.foregroundLockTimeout, 200000u);
+}
+
+// --- ClickCaption --------------------------------------------------------------------------------
+
+TEST(ClickCaption, RestoresAMinimisedWindowAndClicksTheMiddleOfTheNormalCaption) {
+    FakeDesktop desk;
+    FakeWindow spec = TopLevel("Dic", "T", {-32000, -32000, -31840, -31970});
+    spec.normalRect = {100, 200, 401, 500};  // 301 pixels wide
+    spec.iconic = true;
+    Wnd dic = desk.AddWindow(spec);
+    desk.captionHeight = 19;
+    desk.cursor = {7, 8};
+    desk.ClearLog();
+
+    ClickCaption(desk, dic);
+
+    EXPECT_FALSE(desk.Window(dic).iconic);
+    auto shows = desk.Calls("ShowWindow");
+    ASSERT_EQ(shows.size(), 1u);
+    EXPECT_EQ(shows[0].a, static_cast<std::uint64_t>(sw::RESTORE));
+
+    std::vector<std::string> steps;
+    for (const FakeCall& call : desk.log) {
+        if (call.fn == "SetCursorPos") {
+            steps.push_back("to " + std::to_string(static_cast<std::int32_t>(call.a)) + "," +
+                            std::to_string(static_cast<std::int32_t>(call.b)));
+        } else if (call.fn == "MouseEvent") {
+            steps.push_back(call.a == input::MOUSEEVENTF_MIDDLEDOWN ? "down"
+                            : call.a == input::MOUSEEVENTF_MIDDLEUP ? "up"
+                                                                    : "other");
+        }
+    }
+    EXPECT_EQ(steps, (std::vector<std::string>{"to 250,209", "down", "up", "down", "up",
+                                               "to 7,8"}));
+    EXPECT_EQ(desk.cursor, (Point{7, 8}));
+}
+
+TEST(ClickCaption, LeavesAWindowThatIsNotMinimisedAsItIs) {
+    FakeDesktop desk;
+    Wnd dic = desk.AddWindow(TopLevel("Dic", "T", {0, 0, 200, 100}));
+    ClickCaption(desk, dic);
+    EXPECT_TRUE(desk.Calls("ShowWindow").empty());
+    EXPECT_EQ(desk.Calls("MouseEvent").size(), 4u);
+}
+
+TEST(ClickCaption, DoesNotClickWithoutThePlacement) {
+    FakeDesktop desk;
+    ClickCaption(desk, 0x9999);
+    EXPECT_TRUE(desk.Calls("MouseEvent").empty());
+    EXPECT_TRUE(desk.Calls("SetCursorPos").empty());
+}
+
+// --- GetWindowsKind ----------------------------------------------------------------------------
+
+TEST(GetWindowsKind, VersionTable) {
+    struct Case {
+        bool ok;
+        OsVersion version;
+        TWindowsKind expected;
+    } cases[] = {
+        {true, {1, 4, 0}, wkWin95},    {true, {1, 4, 10}, wkWin98},  {true, {1, 4, 90}, wkWin98},
+        {true, {1, 5, 0}, wkWin98},    {true, {1, 3, 95}, wkOther},  {true, {2, 3, 51}, wkOther},
+        {true, {2, 4, 0}, wkWinNT4},   {true, {2, 5, 0}, wkWin2000}, {true, {2, 6, 1}, wkWin2000},
+        {true, {2, 10, 0}, wkWin2000}, {true, {0, 4, 0}, wkOther},   {true, {3, 10, 0}, wkOther},
+        {false, {2, 10, 0}, wkOther},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WindowsKindOf(c.ok, c.version), c.expected)
+            << c.ok << " " << c.version.platform << " " << c.version.major << "."
+            << c.version.minor;
+        FakeDesktop desk;
+        desk.version = c.version;
+        desk.versionQueryFails = !c.ok;
+        EXPECT_EQ(GetWindowsKind(desk), c.expected);
+    }
+}
+
+// --- FindTargetControl -------------------------------------------------------------------------
+
+struct DictionaryScene {
+    FakeDesktop desk;
+    Wnd other = 0, frame = 0, edit = 0;
+    DictionaryScene() {
+        frame = desk.AddWindow(TopLevel("辞書 - Dic", "TDicFrame", {100, 100, 400, 400}, 4));
+        desk.AddWindow(Child(frame, "TPanel", {100, 100, 400, 120}, 4));
+        edit = desk.AddWindow(Child(frame, "TEdit", {110, 130, 300, 150}, 4));
+        other = desk.AddWindow(TopLevel("Other", "TOther", {0, 0, 1000, 1000}, 3));
+        desk.foreground = other;
+        desk.ClearLog();
+    }
+    Wnd Find(bool fallback, const std::string& caption, std::int32_t dx = 20,
+             std::int32_t dy = 35, const std::string& control = "TEdit") {
+        return FindTargetControl(desk, fallback, caption, "TDicFrame", control, dx, dy);
+    }
+};
+
+TEST(FindTargetControl, FindsTheBoxByExactTitleAndBringsTheWindowUp) {
+    DictionaryScene s;
+    EXPECT_EQ(s.Find(false, "辞書 - Dic"), s.edit);
+    EXPECT_EQ(s.desk.ZOrder().front(), s.frame);
+    // The other window covered the spot before the dictionary came to the top.
+    auto points = s.desk.Calls("WindowFromPoint");
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points[0].a, 120u);
+    EXPECT_EQ(points[0].b, 135u);
+}
+
+TEST(FindTargetControl, ClassFallbackOnlyWhenAsked) {
+    {
+        DictionaryScene s;
+        EXPECT_EQ(s.Find(false, "辞書 - Dic (2)"), 0u);
+        EXPECT_EQ(s.desk.Calls("FindWindow").size(), 1u);  // FrameClass never looked at
+        EXPECT_TRUE(s.desk.Calls("BringWindowToTop").empty());
+        EXPECT_EQ(s.desk.ZOrder().front(), s.other);
+    }
+    {
+        DictionaryScene s;
+        EXPECT_EQ(s.Find(true, "辞書 - Dic (2)"), s.edit);
+        auto finds = s.desk.Calls("FindWindow");
+        ASSERT_EQ(finds.size(), 2u);
+        EXPECT_EQ(finds[1].text, "TDicFrame\n");
+    }
+    {
+        DictionaryScene s;
+        s.desk.DestroyWindow(s.frame);
+        EXPECT_EQ(s.Find(true, "辞書 - Dic"), 0u);
+        EXPECT_TRUE(s.desk.Calls("BringWindowToTop").empty());
+        EXPECT_TRUE(s.desk.Calls("WindowFromPoint").empty());
+    }
+}
+
+TEST(FindTargetControl, PointOnAnotherClassFindsNothingButTheWindowIsBroughtUp) {
+    struct Case {
+        const char* name;
+        std::int32_t dx, dy;
+        std::string control;
+        bool coverWithTopmost;
+    } cases[] = {
+        {"panel at the spot", 20, 5, "TEdit", false},
+        {"layout changed", 20, 35, "TRichEdit", false},
+        {"always-on-top window over the spot", 20, 35, "TEdit", true},
+        {"outside every window", 2000, 2000, "TEdit", false},
+        {"offset beyond the coordinate range", 0x7FFFFFFF, 35, "TEdit", false},
+    };
+    for (const Case& c : cases) {
+        DictionaryScene s;
+        if (c.coverWithTopmost) {
+            Wnd cover = s.desk.AddWindow(TopLevel("Cover", "TCover", {110, 130, 200, 200}, 6));
+            s.desk.SetTopmost(cover, true);
+        }
+        EXPECT_EQ(s.Find(false, "辞書 - Dic", c.dx, c.dy, c.control), 0u) << c.name;
+        EXPECT_EQ(s.desk.Calls("BringWindowToTop").size(), 1u) << c.name;
+        EXPECT_EQ(s.desk.Calls("BringWindowToTop")[0].wnd, s.frame) << c.name;
+    }
+}
+
+// --- Caption and class name -----------------------------------------------------------------------
+
+TEST(WindowTexts, CutTo255Bytes) {
+    FakeDesktop desk;
+    const std::string longTitle = std::string(254, 'a') + "表題";  // 258 bytes
+    Wnd w = desk.AddWindow(TopLevel(longTitle, std::string(300, 'C'), {0, 0, 10, 10}));
+    Wnd shortOne = desk.AddWindow(TopLevel("検索", "TEdit", {0, 0, 10, 10}));
+
+    EXPECT_EQ(GetWindowCaption(desk, w), longTitle.substr(0, 255));
+    EXPECT_EQ(GetWindowClassName(desk, w), std::string(255, 'C'));
+    EXPECT_EQ(GetWindowCaption(desk, shortOne), "検索");
+    EXPECT_EQ(GetWindowClassName(desk, shortOne), "TEdit");
+    EXPECT_EQ(GetWindowCaption(desk, 0x9999), "");
+    EXPECT_EQ(GetWindowClassName(desk, 0x9999), "");
+    for (const FakeCall& call : desk.log) EXPECT_EQ(call.a, 255u) << call.fn;
+}
+
+}  // namespace
+}  // namespace quorlin
