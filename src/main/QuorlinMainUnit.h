@@ -23,6 +23,8 @@ public:
     virtual void RepaintWordBox() = 0;
     // Select the whole text of the word box and give it the keyboard focus.
     virtual void FocusWordBox() = 0;
+    // Select the whole text of the word box without moving the focus.
+    virtual void SelectWordBoxText() {}
     // Height in pixels of a one-line combo box with this font at the window's dpi.
     virtual int MeasureComboHeight(const FontSpec& font) = 0;
     // Pixels per inch of the monitor the window is on (96 = design size).

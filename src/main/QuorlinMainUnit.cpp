@@ -1,0 +1,569 @@
+#include "main/QuorlinMainUnit.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "common/CommaText.h"
+#include "common/IntText.h"
+#include "common/PathText.h"
+#include "common/QuorlinMiscUnit.h"
+#include "main/QuorlinProgram.h"
+#include "main/QuorlinWebSearch.h"
+#include "settings/QuorlinHotKeyUnit.h"
+
+namespace quorlin {
+
+namespace {
+
+constexpr std::size_t kMaxHistory = 30;
+
+MenuItemModel Item(int id, const char* name, const char* caption, std::uint16_t shortcut = 0) {
+    MenuItemModel m;
+    m.id = id;
+    m.name = name;
+    m.caption = caption;
+    m.shortcut = shortcut;
+    return m;
+}
+
+MenuItemModel Separator(int id, const char* name) {
+    MenuItemModel m;
+    m.id = id;
+    m.name = name;
+    m.separator = true;
+    return m;
+}
+
+MenuItemModel* FindIn(std::vector<MenuItemModel>& items, int id, const std::string* name) {
+    for (MenuItemModel& m : items) {
+        if (name ? m.name == *name : m.id == id) return &m;
+        if (MenuItemModel* found = FindIn(m.items, id, name)) return found;
+    }
+    return nullptr;
+}
+
+// Lower-case ASCII letters only, leaving double-byte characters alone.
+std::string FoldAsciiCase(const std::string& s) {
+    std::string r = s;
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(r[i]);
+        if (IsCp932LeadByte(c)) {
+            ++i;
+        } else if (c >= 'A' && c <= 'Z') {
+            r[i] = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return r;
+}
+
+const char* const kHotKeyFailures[] = {
+    "「送信」のホットキー登録に失敗しました。",
+    "「クォーリンアクティブ化」のホットキー登録に失敗しました。",
+    "「次の辞書をアクティブ化」のホットキー登録に失敗しました。",
+    "「前の辞書をアクティブ化」のホットキー登録に失敗しました。",
+};
+
+}  // namespace
+
+TQuorlinMain::TQuorlinMain(OsPort& port, MainView& view) : port_(port), view_(view) {
+    caption = kApplicationTitle;
+    const FontSpec formFont{"ＭＳ Ｐゴシック", 9};
+    cmbWord.font = btnSend.font = cmbGroupName.font = formFont;
+    cmbWord.bounds = {8, 8, 8 + 153, 8 + 20};
+    btnSend.bounds = {167, 8, 167 + 42, 8 + 21};
+    cmbGroupName.bounds = {8, 32, 8 + 201, 32 + 20};
+    BuildMenu();
+}
+
+TQuorlinMain::~TQuorlinMain() = default;
+
+void TQuorlinMain::BuildMenu() {
+    pmnPopupMenu.clear();
+    MenuItemModel onTop = Item(idAlwaysOnTop, "mniAlwaysOnTop", "常に手前に表示");
+    onTop.checked = true;
+    pmnPopupMenu.push_back(onTop);
+    MenuItemModel watch =
+        Item(idDetectClipboardChange, "mniDetectClipboardChange", "クリップボード変更時に検索");
+    watch.checked = true;
+    pmnPopupMenu.push_back(watch);
+    pmnPopupMenu.push_back(Separator(0, "N3"));
+    pmnPopupMenu.push_back(Item(idDicGrpRoot, "mniDicGrpRoot", "辞書グループ"));
+    MenuItemModel ippatsu = Item(idIppatsuRoot, "mnuIppatsuRoot", "一発検索");
+    ippatsu.visible = false;  // reached only through the items' shortcuts
+    int id = idGoogle;
+    for (const TWebService& s : WebServices())
+        ippatsu.items.push_back(Item(id++, s.name, s.caption, s.shortcut));
+    pmnPopupMenu.push_back(ippatsu);
+    pmnPopupMenu.push_back(Separator(idSepUnderDicGrp, "mniSepUnderDicGrp"));
+    pmnPopupMenu.push_back(Item(idSettings, "mnuSettings", "設定..."));
+    pmnPopupMenu.push_back(Item(idHelp, "mniHelp", "ヘルプ"));
+    pmnPopupMenu.push_back(Item(idAbout, "About1", "バージョン情報..."));
+    pmnPopupMenu.push_back(Separator(0, "N6"));
+    pmnPopupMenu.push_back(Item(idExit, "Exit1", "終了"));
+}
+
+MenuItemModel* TQuorlinMain::FindMenuItem(int id) { return FindIn(pmnPopupMenu, id, nullptr); }
+
+MenuItemModel* TQuorlinMain::FindMenuItem(const std::string& name) {
+    return FindIn(pmnPopupMenu, 0, &name);
+}
+
+bool TQuorlinMain::IsMenuChecked(int id) {
+    const MenuItemModel* m = FindMenuItem(id);
+    return m && m->checked;
+}
+
+void TQuorlinMain::SetMenuChecked(int id, bool checked) {
+    if (MenuItemModel* m = FindMenuItem(id)) m->checked = checked;
+    view_.Refresh(MainPart::Menu);
+}
+
+int TQuorlinMain::Scale(int designPixels) const {
+    const int dpi = view_.Dpi();
+    return dpi == 96 ? designPixels : (designPixels * dpi + 48) / 96;
+}
+
+std::string TQuorlinMain::HelpFileName() const {
+    return ChangeFileExt(port_.GetModuleFileName(), ".html");
+}
+
+// ---------------------------------------------------------------------------------------
+// Form events
+
+void TQuorlinMain::FormCreate() {
+    FClipboardTriggered = false;
+    FNextClipViewer = 0;
+    FActivated = false;
+    FGroupNumbers.clear();
+
+    FIniData = std::make_unique<TQuorlinIniData>(port_);
+    FIniData->LoadFromIni();
+
+    ApplyFonts();
+    BuildGroupList();
+
+    SetMenuChecked(idAlwaysOnTop, FIniData->StayOnTop);
+    SetStayOnTop(FIniData->StayOnTop);
+
+    view_.SetWindowBounds(FIniData->X, FIniData->Y, FIniData->Width);
+    LayoutControls();  // the new width resizes the window
+
+    SetMenuChecked(idDetectClipboardChange, FIniData->DetectClipboardChange);
+
+    FNextClipViewer = port_.SetClipboardViewer(view_.Handle());
+    RegisterHotKeys();
+
+    cmbWord.items = UnpackCommaText(FIniData->History);
+    if (cmbWord.items.size() > kMaxHistory) cmbWord.items.resize(kMaxHistory);
+    view_.Refresh(MainPart::WordBox);
+}
+
+void TQuorlinMain::ApplyFonts() {
+    const FontSpec font{FIniData->FontName, FIniData->FontSize};
+    cmbWord.font = btnSend.font = cmbGroupName.font = font;
+    view_.Refresh(MainPart::WordBox);
+    view_.Refresh(MainPart::SendButton);
+    view_.Refresh(MainPart::GroupCombo);
+}
+
+void TQuorlinMain::FormActivate() {
+    if (!view_.IsVisible()) return;
+    if (!FActivated) {
+        FActivated = true;
+        if (FIniData->Dictionaries.Count() == 0) {
+            mnuSettingsClick();
+        } else {
+            std::string group, word;
+            ParseCommandLine(port_, group, word);
+            if (!group.empty()) SelectGroup(GroupRowByName(group));
+            if (!word.empty()) {
+                SetWordText(word, false);
+                FClipboardTriggered = false;
+                btnSendClick();
+            }
+        }
+    }
+    view_.FocusWordBox();
+}
+
+void TQuorlinMain::FormCloseQuery(bool& canClose) {
+    const Rect r = view_.WindowRect();
+    FIniData->X = r.left;
+    FIniData->Y = r.top;
+    FIniData->Width = r.width();
+    try {
+        FIniData->SaveToIni();
+    } catch (...) {
+        // The window closes whatever happened to the file.
+    }
+    canClose = true;
+}
+
+void TQuorlinMain::FormDestroy() {
+    port_.ChangeClipboardChain(view_.Handle(), FNextClipViewer);
+    UnregisterHotKeys();
+    if (MenuItemModel* root = FindMenuItem(idDicGrpRoot)) root->items.clear();
+    FGroupNumbers.clear();
+}
+
+void TQuorlinMain::LayoutControls() {
+    static thread_local bool inLayout = false;  // setting the height resizes the window again
+    if (inLayout || !FIniData) return;
+    inLayout = true;
+    const int m8 = Scale(8), m24 = Scale(24);
+    const int h = view_.MeasureComboHeight(cmbWord.font);
+    const int clientWidth = view_.ClientWidth();
+
+    const int wordWidth = clientWidth - 2 * h - m24;
+    cmbWord.bounds = {m8, m8, m8 + wordWidth, m8 + h};
+    btnSend.bounds = {cmbWord.bounds.right + m8, cmbWord.bounds.top,
+                      cmbWord.bounds.right + m8 + 2 * h, cmbWord.bounds.top + h};
+    int clientHeight;
+    if (FIniData->ShowGroupCombo) {
+        const int top = cmbWord.bounds.bottom + m8;
+        cmbGroupName.bounds = {m8, top, m8 + (btnSend.bounds.right - m8 + 1), top + h};
+        clientHeight = cmbGroupName.bounds.bottom + m8;
+    } else {
+        clientHeight = cmbWord.bounds.bottom + m8;
+    }
+    view_.Refresh(MainPart::WordBox);
+    view_.Refresh(MainPart::SendButton);
+    view_.Refresh(MainPart::GroupCombo);
+    view_.SetClientHeight(clientHeight);
+    inLayout = false;
+}
+
+void TQuorlinMain::WMSizing(Rect& proposed) {
+    const Rect current = view_.WindowRect();
+    proposed.top = current.top;
+    proposed.bottom = current.top + current.height();
+}
+
+void TQuorlinMain::SetStayOnTop(bool value) {
+    FIniData->StayOnTop = value;
+    port_.SetTopmost(view_.Handle(), value);
+}
+
+// ---------------------------------------------------------------------------------------
+// Menu
+
+bool TQuorlinMain::MenuCommand(int id) {
+    if (id >= idGroupFirst) {
+        const int row = id - idGroupFirst;
+        if (row >= static_cast<int>(FGroupNumbers.size())) return false;
+        GroupMenuItemClick(row);
+        return true;
+    }
+    switch (id) {
+    case idAlwaysOnTop: mniAlwaysOnTopClick(); return true;
+    case idDetectClipboardChange: mniDetectClipboardChangeClick(); return true;
+    case idSettings: mnuSettingsClick(); return true;
+    case idHelp: mniHelpClick(); return true;
+    case idAbout: About1Click(); return true;
+    case idExit: Exit1Click(); return true;
+    default: break;
+    }
+    if (id >= idGoogle && id <= idThesaurusCom) {
+        if (const MenuItemModel* m = FindMenuItem(id)) mniIppatsuClick(m->name);
+        return true;
+    }
+    return false;
+}
+
+void TQuorlinMain::mniAlwaysOnTopClick() {
+    const bool checked = !IsMenuChecked(idAlwaysOnTop);
+    SetMenuChecked(idAlwaysOnTop, checked);
+    SetStayOnTop(checked);
+}
+
+void TQuorlinMain::mniDetectClipboardChangeClick() {
+    const bool checked = !IsMenuChecked(idDetectClipboardChange);
+    SetMenuChecked(idDetectClipboardChange, checked);
+    FIniData->DetectClipboardChange = checked;
+}
+
+void TQuorlinMain::mniHelpClick() { port_.ShellOpen(view_.Handle(), HelpFileName(), 1); }
+
+void TQuorlinMain::About1Click() {
+    const std::string text =
+        "複数辞書ソフトの一括検索ツール「クォーリン」\r\n"
+        "Version 0.2 β4\r\n"
+        "\r\n"
+        "Copyright (C) 2026 Quorlin developers\r\n"
+        "\r\n"
+        "遺伝子組み換え大豆は使用していません。";
+    port_.MessageBox(view_.Handle(), text, "クォーリンのバージョン情報",
+                     mb::OK | mb::ICONINFORMATION);
+}
+
+void TQuorlinMain::Exit1Click() { view_.Close(); }
+
+void TQuorlinMain::mnuSettingsClick() {
+    // The settings dialog is not part of this build yet.
+}
+
+void TQuorlinMain::mniIppatsuClick(const std::string& itemName) {
+    const TWebService* service = FindWebService(itemName);
+    if (!service) return;
+    const std::string url = WebSearchUrl(*service, cmbWord.text);
+    if (url.empty()) return;
+    port_.ShellOpen(view_.Handle(), url, sw::HIDE);
+}
+
+// ---------------------------------------------------------------------------------------
+// Group selection
+
+void TQuorlinMain::BuildGroupList() {
+    const bool showCombo = FIniData->ShowGroupCombo;
+    cmbGroupName.visible = showCombo;
+    MenuItemModel* root = FindMenuItem(idDicGrpRoot);
+    root->visible = !showCombo;
+    FindMenuItem(idSepUnderDicGrp)->visible = !showCombo;
+
+    cmbGroupName.items.clear();
+    FGroupNumbers.clear();
+    root->items.clear();
+
+    TGroupSet used = GroupBit(0);
+    const TQuorlinDestInfoStrings& dests = FIniData->Dictionaries;
+    for (int i = 0; i < dests.Count(); ++i) used |= dests.Items(i).Groups();
+
+    int selected = 0;
+    for (int n = 0; n < TQuorlinDicGroups::kCount; ++n) {
+        if (!InGroupSet(used, n)) continue;
+        const TQuorlinDicGroupItem& slot = FIniData->DicGroups.Items(n);
+        const int row = static_cast<int>(FGroupNumbers.size());
+        cmbGroupName.items.push_back(slot.Name());
+        FGroupNumbers.push_back(std::to_string(n));
+        MenuItemModel item;
+        item.id = idGroupFirst + row;
+        item.name = "mniGroup" + std::to_string(row);
+        item.caption = slot.Name();
+        item.radio = true;
+        item.shortcut = slot.ShortCut();
+        root->items.push_back(item);
+        if (n == FIniData->ActiveGroup) selected = row;
+    }
+    cmbGroupName.itemIndex = selected;
+    for (std::size_t r = 0; r < root->items.size(); ++r)
+        root->items[r].checked = static_cast<int>(r) == selected;
+    SetTitleFromSelection();
+    view_.Refresh(MainPart::GroupCombo);
+    view_.Refresh(MainPart::Menu);
+}
+
+void TQuorlinMain::SelectGroup(int row) {
+    if (row < 0 || row >= static_cast<int>(FGroupNumbers.size())) return;
+    cmbGroupName.itemIndex = row;
+    MenuItemModel* root = FindMenuItem(idDicGrpRoot);
+    for (std::size_t r = 0; r < root->items.size(); ++r)
+        root->items[r].checked = static_cast<int>(r) == row;
+    SetTitleFromSelection();
+    FIniData->ActiveGroup = StrToIntDef(FGroupNumbers[static_cast<std::size_t>(row)], 0);
+    view_.Refresh(MainPart::GroupCombo);
+    view_.Refresh(MainPart::Menu);
+}
+
+void TQuorlinMain::SetTitleFromSelection() {
+    if (FIniData->ShowGroupCombo) {
+        caption = kApplicationTitle;
+    } else {
+        const int row = cmbGroupName.itemIndex;
+        const std::string name =
+            row >= 0 && row < static_cast<int>(cmbGroupName.items.size())
+                ? cmbGroupName.items[static_cast<std::size_t>(row)]
+                : std::string();
+        caption = std::string(kApplicationTitle) + " - " + name;
+    }
+    view_.Refresh(MainPart::Caption);
+}
+
+void TQuorlinMain::GroupMenuItemClick(int row) { SelectGroup(row); }
+
+void TQuorlinMain::cmbGroupNameClick(int itemIndex) { SelectGroup(itemIndex); }
+
+int TQuorlinMain::GroupRowByName(const std::string& name) const {
+    const std::string wanted = FoldAsciiCase(name);
+    for (std::size_t r = 0; r < cmbGroupName.items.size(); ++r)
+        if (FoldAsciiCase(cmbGroupName.items[r]) == wanted) return static_cast<int>(r);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Global hotkeys
+
+void TQuorlinMain::RegisterHotKeys() {
+    const Wnd wnd = view_.Handle();
+    const std::string* fixed[] = {&FIniData->SendHotKey, &FIniData->ActivateHotKey,
+                                  &FIniData->NextDicHotKey, &FIniData->PrevDicHotKey};
+    for (int i = 0; i < 4; ++i) {
+        const std::string& text = *fixed[i];
+        if (text.empty()) continue;
+        const std::uint32_t key =
+            static_cast<std::uint32_t>(KeyNameToKeyCode(HotKeyTextKeyName(text)));
+        if (!port_.RegisterHotKey(wnd, hkSend + i, HotKeyTextToModifiers(text), key))
+            port_.MessageBox(wnd, kHotKeyFailures[i], kApplicationTitle, mb::OK);
+    }
+    const std::vector<std::string>& list = FIniData->ActivateAppList;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string text = ListLineName(list[i]);
+        const std::uint32_t key =
+            static_cast<std::uint32_t>(KeyNameToKeyCode(HotKeyTextKeyName(text)));
+        if (!port_.RegisterHotKey(wnd, hkActivateAppFirst + static_cast<int>(i),
+                                  HotKeyTextToModifiers(text), key)) {
+            const std::string message = "「\"" + ListLineValue(list[i]) +
+                                        "\" をアクティブ化」のホットキー登録に失敗しました。";
+            port_.MessageBox(wnd, message, kApplicationTitle, mb::OK);
+        }
+    }
+}
+
+void TQuorlinMain::UnregisterHotKeys() {
+    const Wnd wnd = view_.Handle();
+    for (int id = hkSend; id <= hkPrevDic; ++id) port_.UnregisterHotKey(wnd, id);
+    for (std::size_t i = 0; i < FIniData->ActivateAppList.size(); ++i)
+        port_.UnregisterHotKey(wnd, hkActivateAppFirst + static_cast<int>(i));
+}
+
+void TQuorlinMain::WMHotKey(int id) {
+    switch (id) {
+    case hkSend:
+        try {
+            std::string text;
+            if (!port_.GetClipboardText(view_.Handle(), text)) return;
+            SetWordText(text, true);
+            FClipboardTriggered = true;
+            btnSendClick();
+        } catch (...) {
+            // The send hotkey never shows an error.
+        }
+        return;
+    case hkActivate:
+        if (view_.IsMinimized()) view_.Restore();
+        port_.SetForegroundWindow(view_.Handle());
+        view_.FocusWordBox();
+        return;
+    case hkNextDic: StepDictionary(true); return;
+    case hkPrevDic: StepDictionary(false); return;
+    default:
+        if (id >= hkActivateAppFirst && id <= hkActivateAppLast)
+            ActivateApplication(id - hkActivateAppFirst);
+        return;
+    }
+}
+
+void TQuorlinMain::BringForward(Wnd wnd) {
+    if (port_.IsIconic(wnd)) port_.ShowWindow(wnd, sw::RESTORE);
+    ForceBringToTop(port_, wnd);
+    port_.SetForegroundWindow(wnd);
+    if (FIniData->Compati95 == 1 || GetWindowsKind(port_) == wkWin2000) ClickCaption(port_, wnd);
+}
+
+void TQuorlinMain::StepDictionary(bool next) {
+    const TQuorlinDestInfoStrings& dests = FIniData->Dictionaries;
+    if (dests.Count() == 0) return;
+    const Wnd front = GetTopLevelWindow(port_, port_.GetForegroundWindow());
+
+    std::vector<Wnd> candidates;
+    for (int i = 0; i < dests.Count(); ++i) {
+        const TQuorlinDestInfo& d = dests.Items(i);
+        std::uint64_t stored = 0;
+        if (!TryStrToHandle(d.Handle(), stored)) stored = 0;
+        const Wnd h = static_cast<Wnd>(stored);
+        const std::string title = d.Caption();
+        if (h != 0 && port_.IsWindow(h) && GetWindowClassName(port_, h) == d.ControlClass()) {
+            const Wnd top = GetTopLevelWindow(port_, h);
+            if (GetWindowCaption(port_, top) == title ||
+                GetWindowClassName(port_, top) == d.FrameClass()) {
+                candidates.push_back(top);
+                continue;
+            }
+        }
+        Wnd w = port_.FindWindow(nullptr, &title);
+        if (w == 0 && d.ExactCaption() == 0) {
+            const std::string frameClass = d.FrameClass();
+            w = port_.FindWindow(&frameClass, nullptr);
+        }
+        if (w != 0) candidates.push_back(w);
+    }
+    if (candidates.empty()) return;
+
+    const int last = static_cast<int>(candidates.size()) - 1;
+    int k = next ? 0 : last;
+    for (int j = 0; j <= last; ++j) {
+        if (GetTopLevelWindow(port_, candidates[static_cast<std::size_t>(j)]) == front) {
+            k = next ? j + 1 : j - 1;
+            break;
+        }
+    }
+    if (k > last) k = 0;
+    if (k < 0) k = last;
+    BringForward(GetTopLevelWindow(port_, candidates[static_cast<std::size_t>(k)]));
+}
+
+void TQuorlinMain::ActivateApplication(int index) {
+    const std::vector<std::string>& list = FIniData->ActivateAppList;
+    if (index < 0 || index >= static_cast<int>(list.size())) return;
+    const std::string wanted = ListLineValue(list[static_cast<std::size_t>(index)]);
+    Wnd found = 0;
+    if (!wanted.empty()) {
+        port_.EnumWindows([&](Wnd w) {
+            if (port_.GetWindowText(w, kMaxWindowTextBytes).find(wanted) == std::string::npos)
+                return true;
+            found = w;
+            return false;
+        });
+    }
+    if (found != 0 && port_.IsWindowVisible(found)) BringForward(found);
+}
+
+// ---------------------------------------------------------------------------------------
+// Clipboard watch and the forwarded command line
+
+void TQuorlinMain::SetWordText(const std::string& text, bool repaint) {
+    cmbWord.text = text;
+    view_.Refresh(MainPart::WordBox);
+    if (repaint) view_.RepaintWordBox();
+}
+
+void TQuorlinMain::WMDrawClipboard() {
+    if (FNextClipViewer != 0) port_.SendMessage(FNextClipViewer, msg::WM_DRAWCLIPBOARD, 0, 0);
+    if (!view_.IsVisible() || !IsMenuChecked(idDetectClipboardChange)) return;
+    try {
+        std::string text;
+        if (!port_.GetClipboardText(view_.Handle(), text)) return;
+        SetWordText(text, true);
+        FClipboardTriggered = true;
+        btnSendClick();
+    } catch (...) {
+        // Searches the watch starts never show an error.
+    }
+}
+
+void TQuorlinMain::WMChangeCBChain(Wnd removed, Wnd next) {
+    if (removed == FNextClipViewer) {
+        FNextClipViewer = next;
+    } else if (FNextClipViewer != 0) {
+        port_.SendMessage(FNextClipViewer, msg::WM_CHANGECBCHAIN, removed,
+                          static_cast<std::intptr_t>(next));
+    }
+}
+
+void TQuorlinMain::WMForwardCommandLine(std::uintptr_t wParam, std::intptr_t lParam) {
+    auto takeAtom = [this](std::uintptr_t value) {
+        const std::uint16_t atom = static_cast<std::uint16_t>(value & 0xFFFF);
+        if (atom == 0) return std::string();
+        std::string name = port_.GlobalGetAtomName(atom);
+        port_.GlobalDeleteAtom(atom);
+        return name;
+    };
+    const std::string group = takeAtom(wParam);
+    const std::string word = takeAtom(static_cast<std::uintptr_t>(lParam));
+    if (!group.empty()) SelectGroup(GroupRowByName(group));
+    if (word.empty()) return;
+    SetWordText(word, true);
+    FClipboardTriggered = false;
+    btnSendClick();
+}
+
+}  // namespace quorlin

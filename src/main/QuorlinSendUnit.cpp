@@ -1,0 +1,228 @@
+// The send sequence: pastes the word box's text into every destination of the active group,
+// presses Enter there and gives the foreground back; with the rules for single dictionaries.
+#include <stdexcept>
+
+#include "common/CommaText.h"
+#include "common/IntText.h"
+#include "common/QuorlinMiscUnit.h"
+#include "main/QuorlinMainUnit.h"
+
+namespace quorlin {
+
+namespace {
+
+constexpr std::size_t kMaxHistory = 30;
+
+// Recognition texts of the dictionaries that need more than paste and Enter.
+constexpr const char* kLongmanTitle = "Longman Dictionary of Contemporary English";
+constexpr const char* kLongmanFrameClass = "OM_MDIFrameWindow";
+constexpr const char* kCobuildTitle = "Collins COBUILD E-Dict";
+constexpr const char* kCobuildComplex = "AND CompLex 3";
+constexpr const char* kPdicTitle = "Personal Dictionary for Win";
+constexpr const char* kSrdTitle = "ランダムハウス英語辞典";
+constexpr const char* kSrdViewClass = "AfxFrameOrView40";
+constexpr const char* kSrdTextClass = "RICHEDIT";
+constexpr const char* kSrdNotFoundText = "見つかりませんでした";
+constexpr std::uint32_t kDdeTimeoutMs = 30 * 1000;
+
+bool Contains(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
+
+// Sleep for a stored interval; a negative value from a hand-edited file waits nothing instead of
+// becoming an endless wait.
+void SleepMs(OsPort& port, std::int32_t ms) { port.Sleep(ms > 0 ? static_cast<std::uint32_t>(ms) : 0); }
+
+std::intptr_t KeyLParam(std::uint32_t value) { return static_cast<std::intptr_t>(value); }
+
+// Detaches the input of the current thread from a dictionary's thread when a pass ends.
+class InputAttachment {
+public:
+    InputAttachment(OsPort& port, ThreadId self, ThreadId other)
+        : port_(port), self_(self), other_(other) {}
+    ~InputAttachment() {
+        if (active) port_.AttachThreadInput(self_, other_, false);
+    }
+    InputAttachment(const InputAttachment&) = delete;
+    InputAttachment& operator=(const InputAttachment&) = delete;
+    bool active = false;
+
+private:
+    OsPort& port_;
+    ThreadId self_, other_;
+};
+
+// The top-level, untitled window owned by `owner` that holds the not-found text.
+Wnd FindSrdNotFoundBox(OsPort& port, Wnd owner) {
+    Wnd found = 0;
+    const std::string staticClass = "Static";
+    const std::string notFound = kSrdNotFoundText;
+    port.EnumWindows([&](Wnd w) {
+        if (port.GetParent(w) != owner) return true;
+        if (!port.GetWindowText(w, kMaxWindowTextBytes).empty()) return true;
+        if (port.FindWindowEx(w, 0, &staticClass, &notFound) == 0) return true;
+        found = w;
+        return false;
+    });
+    return found;
+}
+
+}  // namespace
+
+void TQuorlinMain::btnSendClick() {
+    TQuorlinIniData& ini = *FIniData;
+
+    // Phase 1: history and clipboard.
+    view_.SelectWordBoxText();
+    if (cmbWord.items.size() >= kMaxHistory)
+        cmbWord.items.erase(cmbWord.items.begin() + (kMaxHistory - 1));
+    cmbWord.items.insert(cmbWord.items.begin(), cmbWord.text);
+    ini.History = PackCommaText(cmbWord.items);
+    view_.Refresh(MainPart::WordBox);
+
+    if (!FClipboardTriggered) {
+        if (!port_.SetClipboardText(view_.Handle(), cmbWord.text))
+            throw std::runtime_error("クリップボードを開けません");
+        // With the watch on, the clipboard change itself starts the search.
+        if (IsMenuChecked(idDetectClipboardChange)) return;
+    }
+    FClipboardTriggered = false;
+
+    // Phase 2: preparation.
+    SleepMs(port_, ini.StartDelay);
+    const Wnd saved = port_.GetForegroundWindow();
+    btnSend.enabled = false;
+    view_.Refresh(MainPart::SendButton);
+
+    Wnd firstBox = 0;
+    try {
+        const std::string word = cmbWord.text;
+        const std::uint32_t scan = port_.MapVirtualKey(vk::RETURN, 0);
+        const ThreadId self = port_.GetCurrentThreadId();
+        TQuorlinDestInfoStrings& dests = ini.Dictionaries;
+
+        // Phase 3: the destinations, in list order.
+        for (int i = 0; i < dests.Count(); ++i) {
+            TQuorlinDestInfo& dest = dests.Items(i);
+            if (!InGroupSet(dest.Groups(), ini.ActiveGroup)) continue;
+
+            std::uint64_t storedHandle = 0;
+            if (!TryStrToHandle(dest.Handle(), storedHandle))
+                throw std::runtime_error("'" + dest.Handle() + "' は有効な整数値ではありません");
+            const Wnd stored = static_cast<Wnd>(storedHandle);
+            const std::string title = dest.Caption();
+            const std::string frameClass = dest.FrameClass();
+            const std::string controlClass = dest.ControlClass();
+            const bool activate = ini.ActivateAppBeforeSending;
+
+            // The DDE dictionary gets a poke instead of the paste.
+            if (Contains(title, kLongmanTitle) && frameClass == kLongmanFrameClass) {
+                const std::string cls = kLongmanFrameClass;
+                const Wnd frame = port_.FindWindow(&cls, &title);
+                if (frame == 0) continue;
+                if (activate) {
+                    ForceBringToTop(port_, frame);
+                    if (ini.Compati95 == 1 || GetWindowsKind(port_) == wkWin2000)
+                        ClickCaption(port_, frame);
+                }
+                port_.DdePoke("LDOCE", "SEARCH", word, std::string(), kDdeTimeoutMs);
+                if (firstBox == 0) {
+                    std::uint64_t h = 0;
+                    firstBox = TryStrToHandle(dest.Handle(), h) ? static_cast<Wnd>(h) : 0;
+                }
+                continue;
+            }
+
+            // Resolve the input box: the stored handle while it still matches, else search.
+            Wnd box = 0;
+            if (stored != 0 && port_.IsWindow(stored) &&
+                GetWindowClassName(port_, stored) == controlClass) {
+                const Wnd top = GetTopLevelWindow(port_, stored);
+                if (GetWindowCaption(port_, top) == title ||
+                    GetWindowClassName(port_, top) == frameClass)
+                    box = stored;
+            }
+            if (box == 0) {
+                box = FindTargetControl(port_, dest.ExactCaption() == 0, title, frameClass,
+                                        controlClass, StrToIntDef(dest.OffsetX(), 0),
+                                        StrToIntDef(dest.OffsetY(), 0));
+                if (box == 0) continue;
+                dest.SetHandle(std::to_string(static_cast<std::uint64_t>(box)));
+            }
+            const Wnd topLevel = GetTopLevelWindow(port_, box);
+            // A hung dictionary would block SetForegroundWindow with attached input for good.
+            if (activate && port_.IsHungAppWindow(topLevel)) continue;
+
+            if (firstBox == 0) firstBox = box;
+            if (activate) ForceBringToTop(port_, topLevel);
+            const ThreadId thread = port_.GetWindowThreadId(box);
+            InputAttachment attachment(port_, self, thread);
+            if (activate) {
+                if (!port_.AttachThreadInput(self, thread, true)) continue;
+                attachment.active = true;
+                port_.SetForegroundWindow(topLevel);
+                if (port_.SetFocus(box) == 0) continue;
+            }
+
+            port_.PostMessage(box, msg::EM_SETSEL, 0, -1);
+            port_.PostMessage(box, msg::WM_PASTE, 0, 0);
+
+            // COBUILD E-Dict searches "word/word".
+            if (ini.AddSlashForCobuildEdict && activate && Contains(title, kCobuildTitle) &&
+                Contains(title, kCobuildComplex)) {
+                port_.PostMessage(box, msg::WM_CHAR, 0x2F,
+                                  KeyLParam(port_.MapVirtualKey(0x2F, 0) << 16));
+                port_.PostMessage(box, msg::WM_PASTE, 0, 0);
+            }
+
+            // Enter, except for PDIC, which searches as it is typed into.
+            if (!(ini.NoEnterToPDIC && Contains(title, kPdicTitle))) {
+                if (i == 0 && ini.ChangeEnterFor1stDic && activate) {
+                    port_.SetForegroundWindow(topLevel);
+                    port_.KeybdEvent(vk::RETURN, static_cast<std::uint8_t>(scan), 0);
+                    port_.KeybdEvent(vk::RETURN, static_cast<std::uint8_t>(scan),
+                                     input::KEYEVENTF_KEYUP);
+                } else {
+                    port_.PostMessage(box, msg::WM_KEYDOWN, vk::RETURN, KeyLParam(scan << 16));
+                    port_.PostMessage(box, msg::WM_KEYUP, vk::RETURN,
+                                      KeyLParam((scan << 16) + 0xC0000000u));
+                }
+            }
+
+            const bool srd = activate && Contains(title, kSrdTitle);
+            // Random House: the focus goes to the result text.
+            if (srd && ini.SetFocusToTextOnSrd) {
+                const std::string viewClass = kSrdViewClass, textClass = kSrdTextClass;
+                if (const Wnd v = port_.FindWindowEx(topLevel, 0, &viewClass, nullptr))
+                    if (const Wnd e = port_.FindWindowEx(v, 0, &textClass, nullptr))
+                        port_.SetFocus(e);
+            }
+
+            SleepMs(port_, ini.SendInterval);
+
+            // Random House: close the not-found box that appeared during the wait.
+            if (srd && ini.CloseSrdNotFoundDlg) {
+                if (const Wnd box2 = FindSrdNotFoundBox(port_, topLevel))
+                    port_.PostMessage(box2, msg::WM_CLOSE, 0, 0);
+            }
+        }
+    } catch (...) {
+        btnSend.enabled = true;
+        view_.Refresh(MainPart::SendButton);
+        throw;
+    }
+
+    // Phase 4: the end.
+    btnSend.enabled = true;
+    view_.Refresh(MainPart::SendButton);
+    if (ini.ActivateDicAfterward && firstBox != 0) {
+        const Wnd w = GetTopLevelWindow(port_, firstBox);
+        ForceBringToTop(port_, w);
+        port_.SetForegroundWindow(w);
+    } else {
+        ForceBringToTop(port_, saved);
+        port_.SetForegroundWindow(saved);
+    }
+}
+
+}  // namespace quorlin

@@ -1,0 +1,480 @@
+// Everything that starts a search or acts on windows from the main window: global hotkeys, the
+// clipboard watch, group selection, the web searches, the forwarded command line and the
+// single instance.
+#include <gtest/gtest.h>
+
+#include "MainTestSupport.h"
+#include "main/QuorlinProgram.h"
+
+namespace quorlin {
+namespace {
+
+using testing_support::FakeDict;
+using testing_support::IniWith;
+using testing_support::MainFixture;
+using testing_support::Record;
+
+constexpr std::uint32_t kCtrlShift = 2 | 4;
+
+class TriggerTest : public MainFixture {
+protected:
+    std::vector<std::string> BoxTexts() const {
+        std::vector<std::string> out;
+        for (const FakeCall& c : desk.Calls("MessageBox")) out.push_back(c.text);
+        return out;
+    }
+    std::size_t Pastes(Wnd box) const {
+        std::size_t n = 0;
+        for (const FakeCall& c : desk.Calls("PostMessage"))
+            if (c.wnd == box && c.a == msg::WM_PASTE) ++n;
+        return n;
+    }
+};
+
+// --- Global hotkeys ---------------------------------------------------------------------
+
+TEST_F(TriggerTest, DefaultHotkeysAndTheActivateAppListAreRegistered) {
+    Create("[Quorlin]\r\n[ActivateAppHotKey]\r\n101A=メモ帳\r\n010F12=Browser\r\n");
+    ASSERT_EQ(desk.hotkeys.size(), 6u);
+    const std::uint32_t keys[] = {'F', 'K', 'N', 'P'};
+    for (int id = 1; id <= 4; ++id) {
+        EXPECT_EQ(desk.hotkeys[id].modifiers, kCtrlShift);
+        EXPECT_EQ(desk.hotkeys[id].key, keys[id - 1]);
+        EXPECT_EQ(desk.hotkeys[id].wnd, view.handle);
+    }
+    EXPECT_EQ(desk.hotkeys[1000].modifiers, 1u | 4u);
+    EXPECT_EQ(desk.hotkeys[1000].key, static_cast<std::uint32_t>('A'));
+    EXPECT_EQ(desk.hotkeys[1001].modifiers, 2u);
+    EXPECT_EQ(desk.hotkeys[1001].key, 0x7Bu);
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+TEST_F(TriggerTest, FailedRegistrationsAreReportedAndTheRestStillRegister) {
+    desk.heldByOthers.insert({kCtrlShift, 'K'});
+    desk.heldByOthers.insert({1u | 4u, 'A'});
+    Create("[Quorlin]\r\nNextDicHotKey=\r\n[ActivateAppHotKey]\r\n101A=メモ帳\r\n001B=Other\r\n");
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
+                              "クォーリン\n「クォーリンアクティブ化」のホットキー登録に失敗しました。",
+                              "クォーリン\n「\"メモ帳\" をアクティブ化」のホットキー登録に失敗しました。"}));
+    for (const FakeCall& c : desk.Calls("MessageBox")) EXPECT_EQ(c.a, mb::OK);
+    EXPECT_TRUE(desk.hotkeys.count(1));
+    EXPECT_FALSE(desk.hotkeys.count(2));
+    EXPECT_FALSE(desk.hotkeys.count(3));  // empty text: nothing registered, nothing shown
+    EXPECT_TRUE(desk.hotkeys.count(4));
+    EXPECT_TRUE(desk.hotkeys.count(1001));
+}
+
+TEST_F(TriggerTest, EveryFixedHotkeyHasItsOwnFailureText) {
+    for (char k : {'F', 'K', 'N', 'P'}) desk.heldByOthers.insert({kCtrlShift, k});
+    Create();
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
+                              "クォーリン\n「送信」のホットキー登録に失敗しました。",
+                              "クォーリン\n「クォーリンアクティブ化」のホットキー登録に失敗しました。",
+                              "クォーリン\n「次の辞書をアクティブ化」のホットキー登録に失敗しました。",
+                              "クォーリン\n「前の辞書をアクティブ化」のホットキー登録に失敗しました。"}));
+}
+
+TEST_F(TriggerTest, SendHotkeySearchesTheClipboardWithoutCopyingIt) {
+    const FakeDict a = AddDict("Dict A");
+    Create(IniWith({Record("Dict A")}));
+    desk.clipboardHasText = true;
+    desk.clipboardText = "辞書";
+    view.visible = false;  // neither visibility nor the watch matter here
+    desk.ClearLog();
+    main->WMHotKey(hkSend);
+    EXPECT_EQ(main->cmbWord.text, "辞書");
+    EXPECT_EQ(Pastes(a.box), 1u);
+    EXPECT_TRUE(desk.Calls("SetClipboardText").empty());
+    EXPECT_FALSE(main->FClipboardTriggered);
+    EXPECT_GE(view.repaints, 1);
+}
+
+TEST_F(TriggerTest, SendHotkeyDropsErrorsSilently) {
+    AddDict("Dict A");
+    Create(IniWith({Record("Dict A")}));
+    main->IniData().Dictionaries.Items(0).SetHandle("bad");
+    desk.clipboardHasText = true;
+    desk.clipboardText = "x";
+    EXPECT_NO_THROW(main->WMHotKey(hkSend));
+    desk.Fail("GetClipboardText", 1);
+    EXPECT_NO_THROW(main->WMHotKey(hkSend));
+    EXPECT_TRUE(desk.Calls("MessageBox").empty());
+}
+
+TEST_F(TriggerTest, ActivateHotkeyRestoresAndFocusesTheTool) {
+    Create();
+    view.minimized = true;
+    desk.foreground = 0;
+    main->WMHotKey(hkActivate);
+    EXPECT_FALSE(view.minimized);
+    EXPECT_EQ(desk.foreground, view.handle);
+    EXPECT_EQ(view.focusRequests, 1);
+}
+
+class StepTest : public TriggerTest {
+protected:
+    // Two dictionaries, the first registered twice (two boxes of one window).
+    void SetUpDicts(const std::string& extra = std::string()) {
+        a = AddDict("Dict A", "DictFrame", "Edit", 0, 0);
+        b = AddDict("Dict B", "OtherFrame", "Edit", 400, 0);
+        Create(IniWith({Record("Dict A"), Record("Dict A", "4"), Record("Dict B", "", "", "OtherFrame")},
+                       extra));
+        FakeWindow n;
+        n.title = "Notepad";
+        n.className = "Notepad";
+        n.rect = {0, 500, 100, 600};
+        n.thread = 50;
+        other = desk.AddWindow(n);
+    }
+    Wnd Step(bool next, Wnd front) {
+        desk.foreground = front;
+        main->WMHotKey(next ? hkNextDic : hkPrevDic);
+        return desk.foreground;
+    }
+    FakeDict a, b;
+    Wnd other = 0;
+};
+
+TEST_F(StepTest, NextAndPreviousWalkTheCandidatesAndWrap) {
+    SetUpDicts();
+    // Candidates: A, A, B.
+    EXPECT_EQ(Step(true, other), a.frame);    // not a dictionary in front: the first
+    EXPECT_EQ(Step(false, other), b.frame);   // ... or the last
+    EXPECT_EQ(Step(true, a.frame), a.frame);  // the search stops at A's first entry
+    EXPECT_EQ(Step(true, b.frame), a.frame);  // wraps to the first
+    EXPECT_EQ(Step(false, a.frame), b.frame); // wraps to the last
+    EXPECT_EQ(Step(false, b.frame), a.frame);
+}
+
+TEST_F(StepTest, ActiveGroupDoesNotMatterAndClosedBoxesAreFoundByTitle) {
+    SetUpDicts("ActiveGroup=3\r\n");
+    desk.DestroyWindow(a.box);  // the input box closed, the window stays
+    EXPECT_EQ(Step(true, other), a.frame);
+    EXPECT_EQ(Step(false, other), b.frame);
+}
+
+TEST_F(StepTest, MinimisedDictionaryIsRestoredAndItsCaptionClicked) {
+    SetUpDicts();
+    desk.Window(a.frame).iconic = true;
+    desk.ClearLog();
+    Step(true, other);
+    EXPECT_FALSE(desk.Window(a.frame).iconic);
+    EXPECT_EQ(desk.Calls("MouseEvent").size(), 4u);  // NT 5 and later
+}
+
+TEST_F(TriggerTest, StepWithoutDestinationsOrWindowsDoesNothing) {
+    Create(IniWith({Record("Gone")}));
+    desk.foreground = view.handle;
+    desk.ClearLog();
+    main->WMHotKey(hkNextDic);
+    EXPECT_TRUE(desk.Calls("SetForegroundWindow").empty());
+}
+
+TEST_F(TriggerTest, ActivateApplicationTakesTheFirstTitleMatch) {
+    Create("[Quorlin]\r\n[ActivateAppHotKey]\r\n001A=Editor\r\n001B=Hidden\r\n001C=\r\n");
+    FakeWindow w;
+    w.className = "X";
+    w.rect = {0, 0, 10, 10};
+    w.thread = 60;
+    w.title = "My Editor - back";
+    const Wnd back = desk.AddWindow(w);
+    w.title = "Editor front";
+    const Wnd front = desk.AddWindow(w);
+    w.title = "Also Hidden but visible";
+    desk.AddWindow(w);
+    w.title = "Hidden thing";  // in front of the visible one
+    w.visible = false;
+    const Wnd hidden = desk.AddWindow(w);
+    (void)back;
+    (void)hidden;
+
+    desk.foreground = 0;
+    main->WMHotKey(hkActivateAppFirst);
+    EXPECT_EQ(desk.foreground, front);
+    desk.foreground = 0;
+    main->WMHotKey(hkActivateAppFirst + 1);  // the hidden window comes first: nothing is done
+    EXPECT_EQ(desk.foreground, 0u);
+    // "001C=" has an empty value and is not in the list; ids past the list do nothing.
+    main->WMHotKey(hkActivateAppFirst + 2);
+    main->WMHotKey(hkActivateAppLast + 1);
+    EXPECT_EQ(desk.foreground, 0u);
+}
+
+// --- Clipboard watch --------------------------------------------------------------------
+
+TEST_F(TriggerTest, ClipboardChangeSearchesWhenOnAndVisible) {
+    const FakeDict a = AddDict("Dict A");
+    Create(IniWith({Record("Dict A")}, "DetectClipboardChange=1\r\n"));
+    main->FNextClipViewer = 0x555;
+    desk.clipboardHasText = true;
+    desk.clipboardText = "copied";
+    desk.ClearLog();
+    main->WMDrawClipboard();
+    const auto sent = desk.Calls("SendMessage");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].wnd, 0x555u);
+    EXPECT_EQ(sent[0].a, msg::WM_DRAWCLIPBOARD);
+    EXPECT_EQ(Pastes(a.box), 1u);
+    EXPECT_EQ(main->cmbWord.items, std::vector<std::string>{"copied"});
+
+    // Minimised still counts as visible; a hidden window or the watch off starts nothing.
+    view.minimized = true;
+    main->WMDrawClipboard();
+    EXPECT_EQ(Pastes(a.box), 2u);
+    view.visible = false;
+    main->WMDrawClipboard();
+    view.visible = true;
+    main->MenuCommand(idDetectClipboardChange);
+    EXPECT_FALSE(main->IniData().DetectClipboardChange);
+    main->WMDrawClipboard();
+    EXPECT_EQ(Pastes(a.box), 2u);
+}
+
+TEST_F(TriggerTest, ClipboardWithoutTextSearchesAnEmptyWord) {
+    const FakeDict a = AddDict("Dict A");
+    Create(IniWith({Record("Dict A")}, "DetectClipboardChange=1\r\n"));
+    main->WordTextChanged("old");
+    desk.clipboardHasText = false;
+    main->WMDrawClipboard();
+    EXPECT_EQ(main->cmbWord.text, "");
+    EXPECT_EQ(Pastes(a.box), 1u);
+}
+
+TEST_F(TriggerTest, ChainRepair) {
+    Create();
+    main->FNextClipViewer = 0x10;
+    desk.ClearLog();
+    main->WMChangeCBChain(0x10, 0x20);  // the next one leaves: its follower takes its place
+    EXPECT_EQ(main->FNextClipViewer, 0x20u);
+    EXPECT_TRUE(desk.Calls("SendMessage").empty());
+    main->WMChangeCBChain(0x30, 0x40);  // another one leaves: passed on
+    const auto sent = desk.Calls("SendMessage");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].wnd, 0x20u);
+    EXPECT_EQ(sent[0].a, msg::WM_CHANGECBCHAIN);
+    EXPECT_EQ(sent[0].b, 0x30u);
+    EXPECT_EQ(sent[0].c, 0x40u);
+    main->FNextClipViewer = 0;  // last in the chain: nothing to pass on
+    main->WMChangeCBChain(0x30, 0x40);
+    EXPECT_EQ(desk.Calls("SendMessage").size(), 1u);
+}
+
+// --- Group selection ---------------------------------------------------------------------
+
+struct GroupRowsCase {
+    const char* name;
+    std::vector<std::string> groupBits;  // one destination each
+    int activeGroup;
+    std::vector<std::string> numbers;
+    int selectedRow;
+};
+
+class GroupRowsTest : public TriggerTest, public ::testing::WithParamInterface<GroupRowsCase> {};
+
+TEST_P(GroupRowsTest, RowsAreTheGroupsThatReachADictionary) {
+    const GroupRowsCase& gc = GetParam();
+    std::vector<std::string> records;
+    for (const std::string& bits : gc.groupBits) records.push_back(Record("D", bits));
+    Create(IniWith(records, "ActiveGroup=" + std::to_string(gc.activeGroup) + "\r\n"));
+    EXPECT_EQ(main->FGroupNumbers, gc.numbers);
+    EXPECT_EQ(main->cmbGroupName.itemIndex, gc.selectedRow);
+    const MenuItemModel* root = main->FindMenuItem(idDicGrpRoot);
+    ASSERT_EQ(root->items.size(), gc.numbers.size());
+    for (std::size_t r = 0; r < root->items.size(); ++r) {
+        EXPECT_EQ(root->items[r].checked, static_cast<int>(r) == gc.selectedRow);
+        EXPECT_EQ(root->items[r].caption, main->cmbGroupName.items[r]);
+    }
+    EXPECT_EQ(main->IniData().ActiveGroup, gc.activeGroup);  // the rebuild leaves it alone
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, GroupRowsTest,
+    ::testing::Values(GroupRowsCase{"groups_3_and_5", {"4", "16"}, 5, {"0", "3", "5"}, 2},
+                      GroupRowsCase{"all", {"65535"}, 16,
+                                    {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11",
+                                     "12", "13", "14", "15", "16"},
+                                    16},
+                      GroupRowsCase{"none", {}, 0, {"0"}, 0},
+                      GroupRowsCase{"active_without_row", {"4"}, 7, {"0", "3"}, 0}),
+    [](const ::testing::TestParamInfo<GroupRowsCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TriggerTest, SelectingAGroupSetsTheActiveGroupAndTheTitle) {
+    Create(IniWith({Record("D", "4"), Record("E", "16")},
+                   "ShowGroupCombo=0\r\n[DicGroups]\r\n3=英和,011E\r\n5=国語\r\n"));
+    EXPECT_EQ(main->caption, "クォーリン - すべての辞書");
+    EXPECT_FALSE(main->cmbGroupName.visible);
+    EXPECT_TRUE(main->FindMenuItem(idDicGrpRoot)->visible);
+    EXPECT_TRUE(main->FindMenuItem(idSepUnderDicGrp)->visible);
+    main->MenuCommand(idGroupFirst + 2);
+    EXPECT_EQ(main->IniData().ActiveGroup, 5);
+    EXPECT_EQ(main->caption, "クォーリン - 国語");
+    EXPECT_EQ(main->cmbGroupName.itemIndex, 2);
+    EXPECT_TRUE(main->FindMenuItem(idDicGrpRoot)->items[2].checked);
+    EXPECT_FALSE(main->FindMenuItem(idDicGrpRoot)->items[0].checked);
+    // The group's shortcut is on its menu item.
+    EXPECT_EQ(main->FindMenuItem(idDicGrpRoot)->items[1].shortcut, 0x4000 + 0x2000 + 'E');
+}
+
+TEST_F(TriggerTest, WithTheComboShownTheTitleStaysPlain) {
+    Create(IniWith({Record("D", "4")}));
+    main->cmbGroupNameClick(1);
+    EXPECT_EQ(main->IniData().ActiveGroup, 3);
+    EXPECT_EQ(main->caption, "クォーリン");
+    EXPECT_TRUE(main->FindMenuItem(idDicGrpRoot)->items[1].checked);
+    EXPECT_FALSE(main->FindMenuItem(idDicGrpRoot)->visible);
+}
+
+// --- One-shot web search -----------------------------------------------------------------
+
+struct WebCase {
+    int id;
+    std::string word;
+    std::string url;
+};
+
+class WebTest : public TriggerTest, public ::testing::WithParamInterface<WebCase> {};
+
+TEST_P(WebTest, OpensTheServiceUrl) {
+    const WebCase& wc = GetParam();
+    Create();
+    main->WordTextChanged(wc.word);
+    main->MenuCommand(wc.id);
+    if (wc.url.empty()) {
+        EXPECT_TRUE(desk.shellOpened.empty());
+        return;
+    }
+    ASSERT_EQ(desk.shellOpened, std::vector<std::string>{wc.url});
+    EXPECT_EQ(desk.Calls("ShellOpen")[0].a, static_cast<std::uint64_t>(sw::HIDE));
+    EXPECT_TRUE(main->cmbWord.items.empty());  // no history, no search
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Services, WebTest,
+    ::testing::Values(
+        WebCase{idGoogle, "a b", "https://www.google.com/search?q=a+b&hl=ja&lr="},
+        WebCase{idGoogle, "日本", "https://www.google.com/search?q=%93%FA%96%7B&hl=ja&lr="},
+        WebCase{idGoogle, " \t ", "https://www.google.com/"},
+        WebCase{idOnelook, "word ",
+                "https://www.onelook.com/cgi-bin/cgiwrap/bware/dofind.cgi?word=word+"},
+        WebCase{idEijiroEJ, "run", "https://www2.alc.co.jp/db/owa/eijiro_red?word_in=run&type_in=ej"},
+        WebCase{idEijiroJE, "走る",
+                "https://www2.alc.co.jp/db/owa/eijiro_red?word_in=%91%96%82%E9&type_in=je"},
+        WebCase{idEijiroJE, "", "https://www.alc.co.jp/"},
+        WebCase{idDictionaryCom, "1+1", "https://www.dictionary.com/cgi-bin/dict.pl?term=1%2B1"},
+        WebCase{idThesaurusCom, "big",
+                "https://www.thesaurus.com/cgi-bin/search?config=roget&words=big"},
+        WebCase{idYourei, "word", ""}));
+
+// --- Forwarded command line, first activation, single instance ------------------------
+
+TEST_F(TriggerTest, ForwardedGroupAndWordSelectAndSearch) {
+    const FakeDict a = AddDict("D");
+    Create(IniWith({Record("D", "4")}, "[DicGroups]\r\n3=English\r\n"));
+    const std::uint16_t g = desk.GlobalAddAtom("ENGLISH");
+    const std::uint16_t w = desk.GlobalAddAtom("run");
+    main->WMForwardCommandLine(g, w);
+    EXPECT_EQ(main->IniData().ActiveGroup, 3);
+    EXPECT_EQ(main->cmbWord.text, "run");
+    EXPECT_EQ(Pastes(a.box), 1u);
+    EXPECT_TRUE(desk.atoms.empty());  // both atoms deleted
+}
+
+TEST_F(TriggerTest, ForwardedGroupOnlyOrUnknownGroup) {
+    const FakeDict a = AddDict("D");
+    Create(IniWith({Record("D", "4")}, "ActiveGroup=3\r\n"));
+    main->WMForwardCommandLine(desk.GlobalAddAtom("no such group"), 0);
+    EXPECT_EQ(main->IniData().ActiveGroup, 0);  // row 0
+    EXPECT_EQ(Pastes(a.box), 0u);
+}
+
+TEST_F(TriggerTest, FirstActivationSearchesTheOwnCommandLineOnce) {
+    const FakeDict a = AddDict("D");
+    desk.commandLine = "\"C:\\Program Files\\Quorlin.exe\" -g グループ3 \"two words\"";
+    Create(IniWith({Record("D", "4")}));
+    main->FormActivate();
+    EXPECT_EQ(main->IniData().ActiveGroup, 3);
+    EXPECT_EQ(main->cmbWord.text, "two words");
+    EXPECT_EQ(Pastes(a.box), 1u);
+    main->FormActivate();
+    EXPECT_EQ(Pastes(a.box), 1u);
+}
+
+TEST_F(TriggerTest, FirstActivationWithoutDestinationsSearchesNothing) {
+    desk.commandLine = "Quorlin.exe word";
+    Create();
+    main->FormActivate();
+    EXPECT_TRUE(main->cmbWord.items.empty());
+    EXPECT_TRUE(main->FActivated);
+}
+
+struct InstanceCase {
+    const char* name;
+    std::string commandLine;
+    bool windowRunning;
+    bool posted;
+    std::string group, word;
+};
+
+class InstanceTest : public ::testing::TestWithParam<InstanceCase> {};
+
+TEST_P(InstanceTest, SecondStartForwardsAndEnds) {
+    const InstanceCase& ic = GetParam();
+    FakeDesktop desk;
+    desk.mutexes.insert("QuorlinMutex");
+    Wnd running = 0;
+    if (ic.windowRunning) {
+        FakeWindow w;
+        w.className = "TQuorlinMain";
+        w.title = "クォーリン";
+        w.thread = 7;
+        running = desk.AddWindow(w);
+    }
+    desk.commandLine = ic.commandLine;
+    EXPECT_FALSE(ClaimFirstInstance(desk));
+    const auto posts = desk.Calls("PostMessage");
+    ASSERT_EQ(posts.size(), ic.posted ? 1u : 0u);
+    if (ic.posted) {
+        EXPECT_EQ(posts[0].wnd, running);
+        EXPECT_EQ(posts[0].a, msg::WM_FORWARDCOMMANDLINE);
+        const auto atomName = [&](std::uint64_t v) {
+            return v ? desk.atoms.at(static_cast<std::uint16_t>(v)) : std::string();
+        };
+        EXPECT_EQ(atomName(posts[0].b), ic.group);
+        EXPECT_EQ(atomName(posts[0].c), ic.word);
+    }
+    EXPECT_TRUE(desk.ownedMutex.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, InstanceTest,
+    ::testing::Values(InstanceCase{"no_parameters", "Quorlin.exe", true, false, "", ""},
+                      InstanceCase{"word", "Quorlin.exe apple", true, true, "", "apple"},
+                      InstanceCase{"group_and_word", "Quorlin.exe -g 英和 apple", true, true,
+                                   "英和", "apple"},
+                      InstanceCase{"group_only", "Quorlin.exe -g 英和", true, true, "英和", ""},
+                      InstanceCase{"option_alone", "Quorlin.exe -g", true, false, "", ""},
+                      InstanceCase{"capital_option", "Quorlin.exe -G x", true, true, "", "-G"},
+                      InstanceCase{"no_window", "Quorlin.exe apple", false, false, "", ""}),
+    [](const ::testing::TestParamInfo<InstanceCase>& info) { return std::string(info.param.name); });
+
+TEST(InstanceFirstTest, FirstStartKeepsTheMutex) {
+    FakeDesktop desk;
+    EXPECT_TRUE(ClaimFirstInstance(desk));
+    EXPECT_EQ(desk.ownedMutex, "QuorlinMutex");
+    EXPECT_TRUE(desk.Calls("PostMessage").empty());
+}
+
+TEST(InstanceFirstTest, TooLongWordIsPostedAsAbsent) {
+    FakeDesktop desk;
+    desk.mutexes.insert("QuorlinMutex");
+    FakeWindow w;
+    w.className = "TQuorlinMain";
+    desk.AddWindow(w);
+    desk.commandLine = "Quorlin.exe " + std::string(300, 'a');
+    EXPECT_FALSE(ClaimFirstInstance(desk));
+    ASSERT_EQ(desk.Calls("PostMessage").size(), 1u);
+    EXPECT_EQ(desk.Calls("PostMessage")[0].c, 0u);
+}
+
+}  // namespace
+}  // namespace quorlin
