@@ -1,0 +1,362 @@
+#include "gui/Controls.h"
+
+#include <cstring>
+
+#include "port/win32/Cp932.h"
+
+namespace quorlin {
+
+namespace {
+
+constexpr wchar_t kPanelClass[] = L"QuorlinPanel";
+
+bool IsPanelKind(ControlKind kind) {
+    return kind == ControlKind::Panel || kind == ControlKind::RaisedPanel ||
+           kind == ControlKind::LoweredPanel;
+}
+
+bool IsComboKind(ControlKind kind) {
+    return kind == ControlKind::ComboBox || kind == ControlKind::DropDownList;
+}
+
+struct ClassAndStyle {
+    const wchar_t* className;
+    DWORD style;
+    DWORD exStyle;
+};
+
+ClassAndStyle StylesOf(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::Button: return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0};
+        case ControlKind::DefaultButton: return {L"BUTTON", BS_DEFPUSHBUTTON | WS_TABSTOP, 0};
+        case ControlKind::CheckBox: return {L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP, 0};
+        case ControlKind::RadioButton: return {L"BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP, 0};
+        case ControlKind::GroupBox: return {L"BUTTON", BS_GROUPBOX, 0};
+        case ControlKind::Label: return {L"STATIC", SS_LEFT, 0};
+        case ControlKind::Edit:
+            return {L"EDIT", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
+        case ControlKind::ReadOnlyEdit:
+            return {L"EDIT", ES_AUTOHSCROLL | ES_READONLY | WS_TABSTOP, WS_EX_CLIENTEDGE};
+        case ControlKind::ComboBox:
+            return {L"COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0};
+        case ControlKind::DropDownList:
+            return {L"COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0};
+        case ControlKind::ListBox:
+            return {L"LISTBOX", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
+                    WS_EX_CLIENTEDGE};
+        case ControlKind::CheckListBox:
+            return {WC_LISTVIEWW,
+                    LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
+                        WS_TABSTOP,
+                    WS_EX_CLIENTEDGE};
+        case ControlKind::TabControl:
+            return {WC_TABCONTROLW, WS_TABSTOP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                    WS_EX_CONTROLPARENT};
+        case ControlKind::Panel:
+        case ControlKind::RaisedPanel:
+        case ControlKind::LoweredPanel:
+            return {kPanelClass, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT};
+    }
+    return {L"STATIC", 0, 0};
+}
+
+SIZE TextSize(const std::string& text, HFONT font) {
+    SIZE size{0, 0};
+    HDC dc = ::GetDC(nullptr);
+    if (!dc) return size;
+    HGDIOBJ old = ::SelectObject(dc, font);
+    const std::wstring wide = Cp932::ToWide(text);
+    RECT r{0, 0, 0, 0};
+    ::DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &r, DT_CALCRECT | DT_LEFT);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(nullptr, dc);
+    size.cx = r.right - r.left;
+    size.cy = r.bottom - r.top;
+    return size;
+}
+
+void FitCheckListColumn(HWND list) {
+    RECT client{};
+    ::GetClientRect(list, &client);
+    ListView_SetColumnWidth(list, 0, client.right > 0 ? client.right : 0);
+}
+
+}  // namespace
+
+// --- Panel ----------------------------------------------------------------------------------
+
+bool Panel::Create(HWND parent, int id, const RECT& place, const std::string& caption,
+                   DWORD style, DWORD exStyle) {
+    if (!RegisterWindowClass(kPanelClass, nullptr, nullptr,
+                             reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)))
+        return false;
+    return CreateHandle(exStyle, kPanelClass, caption, WS_CHILD | WS_VISIBLE | style, place.left,
+                        place.top, place.right - place.left, place.bottom - place.top, parent,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)));
+}
+
+LRESULT Panel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (form_.HandleControlMessage(Hwnd(), message, wParam, lParam, result)) return result;
+    switch (message) {
+        case WM_COMMAND:
+        case WM_NOTIFY:
+        case WM_DRAWITEM:
+        case WM_MEASUREITEM:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORSTATIC:
+            // Notifications of the panel's controls belong to the form.
+            return ::SendMessageW(form_.Hwnd(), message, wParam, lParam);
+        case WM_SETFONT:
+            font_ = reinterpret_cast<HFONT>(wParam);
+            if (LOWORD(lParam)) ::InvalidateRect(Hwnd(), nullptr, TRUE);
+            return 0;
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(font_);
+        case WM_SETTEXT: {
+            const LRESULT r = DefaultMessage(message, wParam, lParam);
+            ::InvalidateRect(Hwnd(), nullptr, TRUE);
+            return r;
+        }
+        case WM_PAINT:
+            Paint();
+            return 0;
+        default:
+            break;
+    }
+    return Window::HandleMessage(message, wParam, lParam);
+}
+
+void Panel::Paint() {
+    PAINTSTRUCT ps{};
+    HDC dc = ::BeginPaint(Hwnd(), &ps);
+    RECT client{};
+    ::GetClientRect(Hwnd(), &client);
+    if (kind_ == ControlKind::RaisedPanel) ::DrawEdge(dc, &client, BDR_RAISEDINNER, BF_RECT);
+    if (kind_ == ControlKind::LoweredPanel) ::DrawEdge(dc, &client, BDR_SUNKENOUTER, BF_RECT);
+    const int length = ::GetWindowTextLengthW(Hwnd());
+    if (length > 0) {
+        std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+        ::GetWindowTextW(Hwnd(), &text[0], length + 1);
+        text.resize(static_cast<std::size_t>(length));
+        HGDIOBJ old = nullptr;
+        if (font_) old = ::SelectObject(dc, font_);
+        ::SetBkMode(dc, TRANSPARENT);
+        ::SetTextColor(dc, ::GetSysColor(::IsWindowEnabled(Hwnd()) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+        ::DrawTextW(dc, text.c_str(), length, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        if (old) ::SelectObject(dc, old);
+    }
+    ::EndPaint(Hwnd(), &ps);
+}
+
+// --- ControlSet -----------------------------------------------------------------------------
+
+const ControlSet::Entry* ControlSet::EntryOf(const char* name) const {
+    if (!name) return nullptr;
+    for (const Entry& entry : entries_)
+        if (std::strcmp(entry.row->name, name) == 0) return &entry;
+    return nullptr;
+}
+
+HWND ControlSet::Get(const char* name) const {
+    const Entry* entry = EntryOf(name);
+    return entry ? entry->hwnd : nullptr;
+}
+
+HWND ControlSet::ById(int id) const {
+    for (const Entry& entry : entries_)
+        if (entry.row->id == id) return entry.hwnd;
+    return nullptr;
+}
+
+const ControlRow* ControlSet::Find(HWND control) const {
+    if (!control) return nullptr;
+    for (const Entry& entry : entries_)
+        if (entry.hwnd == control || entry.edit == control) return entry.row;
+    return nullptr;
+}
+
+int ControlSet::DefaultButtonId() const {
+    for (const Entry& entry : entries_)
+        if (entry.row->kind == ControlKind::DefaultButton) return entry.row->id;
+    return 0;
+}
+
+HWND ControlSet::WindowParentOf(const ControlRow& row) const {
+    const Entry* parent = EntryOf(row.parent);
+    while (parent && parent->row->kind == ControlKind::GroupBox)
+        parent = EntryOf(parent->row->parent);
+    return parent ? parent->hwnd : form_.Hwnd();
+}
+
+RECT ControlSet::PlaceOf(const ControlRow& row, int dpi) const {
+    int left = row.left, top = row.top;
+    // Rows in a group box are placed relative to it but live beside it.
+    for (const Entry* parent = EntryOf(row.parent);
+         parent && parent->row->kind == ControlKind::GroupBox;
+         parent = EntryOf(parent->row->parent)) {
+        left += parent->row->left;
+        top += parent->row->top;
+    }
+    RECT place;
+    place.left = ScaleForDpi(left, dpi);
+    place.top = ScaleForDpi(top, dpi);
+    place.right = ScaleForDpi(left + row.width, dpi);
+    place.bottom = ScaleForDpi(top + row.height, dpi);
+    return place;
+}
+
+void ControlSet::Place(const Entry& entry, int dpi, HFONT font) {
+    const ControlRow& row = *entry.row;
+    RECT place = PlaceOf(row, dpi);
+    if (row.kind == ControlKind::Label && (row.width == 0 || row.height == 0)) {
+        const SIZE size = TextSize(row.caption ? row.caption : "", font);
+        if (row.width == 0) place.right = place.left + size.cx;
+        if (row.height == 0) place.bottom = place.top + size.cy;
+    }
+    ::SendMessageW(entry.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    if (IsComboKind(row.kind)) {
+        Rect bounds;
+        bounds.left = place.left;
+        bounds.top = place.top;
+        bounds.right = place.right;
+        bounds.bottom = place.bottom;
+        MoveCombo(entry.hwnd, bounds);
+    } else {
+        ::SetWindowPos(entry.hwnd, nullptr, place.left, place.top, place.right - place.left,
+                       place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+    }
+    if (row.kind == ControlKind::CheckListBox) FitCheckListColumn(entry.hwnd);
+    ::InvalidateRect(entry.hwnd, nullptr, TRUE);
+}
+
+void ControlSet::Create(const ControlRow* rows, std::size_t count, int dpi, HFONT font) {
+    entries_.reserve(entries_.size() + count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const ControlRow& row = rows[i];
+        Entry entry;
+        entry.row = &row;
+        const ClassAndStyle kind = StylesOf(row.kind);
+        const HWND parent = WindowParentOf(row);
+        const RECT place = PlaceOf(row, dpi);
+        const std::string caption = row.caption ? row.caption : "";
+        if (IsPanelKind(row.kind)) {
+            entry.panel = std::make_unique<Panel>(form_, row.kind);
+            entry.panel->Create(parent, row.id, place, caption, kind.style | row.style,
+                                kind.exStyle | row.exStyle);
+            entry.hwnd = entry.panel->Hwnd();
+        } else {
+            entry.hwnd = ::CreateWindowExW(
+                kind.exStyle | row.exStyle, kind.className, Cp932::ToWide(caption).c_str(),
+                WS_CHILD | WS_VISIBLE | kind.style | row.style, place.left, place.top,
+                place.right - place.left, place.bottom - place.top, parent,
+                reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)),
+                ::GetModuleHandleW(nullptr), nullptr);
+        }
+        if (!entry.hwnd) continue;
+        if (row.kind == ControlKind::CheckListBox) {
+            ListView_SetExtendedListViewStyle(entry.hwnd, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+            LVCOLUMNW column{};
+            column.mask = LVCF_WIDTH;
+            column.cx = place.right - place.left;
+            ::SendMessageW(entry.hwnd, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+        }
+        if (row.kind == ControlKind::ComboBox) {
+            COMBOBOXINFO info{};
+            info.cbSize = sizeof(info);
+            if (::GetComboBoxInfo(entry.hwnd, &info)) entry.edit = info.hwndItem;
+            // The edit field's own menu would hide the form's popup menu.
+            form_.WatchControl(entry.edit);
+        }
+        if (row.kind == ControlKind::ReadOnlyEdit) form_.WatchControl(entry.hwnd);
+        entries_.push_back(std::move(entry));
+        Place(entries_.back(), dpi, font);
+    }
+}
+
+void ControlSet::Rescale(int dpi, HFONT font) {
+    for (const Entry& entry : entries_) Place(entry, dpi, font);
+}
+
+// --- Control helpers ----------------------------------------------------------------------
+
+std::string GetControlText(HWND control) {
+    const int length = ::GetWindowTextLengthW(control);
+    if (length <= 0) return std::string();
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int copied = ::GetWindowTextW(control, &text[0], length + 1);
+    return Cp932::ToCp932(text.c_str(), copied > 0 ? static_cast<std::size_t>(copied) : 0);
+}
+
+void SetControlText(HWND control, const std::string& text) {
+    ::SetWindowTextW(control, Cp932::ToWide(text).c_str());
+}
+
+std::string GetComboItemText(HWND combo, int index) {
+    const LRESULT length = ::SendMessageW(combo, CB_GETLBTEXTLEN, index, 0);
+    if (length <= 0) return std::string();
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const LRESULT copied =
+        ::SendMessageW(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(&text[0]));
+    return copied > 0 ? Cp932::ToCp932(text.c_str(), static_cast<std::size_t>(copied))
+                      : std::string();
+}
+
+void SetComboItems(HWND combo, const std::vector<std::string>& items) {
+    ::SendMessageW(combo, WM_SETREDRAW, FALSE, 0);
+    // Item by item: CB_RESETCONTENT would clear the edit field too.
+    for (LRESULT n = ::SendMessageW(combo, CB_GETCOUNT, 0, 0); n > 0; --n)
+        ::SendMessageW(combo, CB_DELETESTRING, static_cast<WPARAM>(n - 1), 0);
+    for (const std::string& item : items)
+        ::SendMessageW(combo, CB_ADDSTRING, 0,
+                       reinterpret_cast<LPARAM>(Cp932::ToWide(item).c_str()));
+    ::SendMessageW(combo, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(combo, nullptr, TRUE);
+}
+
+void MoveCombo(HWND combo, const Rect& bounds, int visibleItems) {
+    LRESULT itemHeight = ::SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0);
+    if (itemHeight <= 0) itemHeight = bounds.height();
+    ::SendMessageW(combo, CB_SETMINVISIBLE, visibleItems, 0);
+    // A combo box's window height is that of its closed box plus its drop-down list.
+    ::SetWindowPos(combo, nullptr, bounds.left, bounds.top, bounds.width(),
+                   bounds.height() + static_cast<int>(itemHeight) * visibleItems + 2,
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+}
+
+void ClearCheckList(HWND list) { ::SendMessageW(list, LVM_DELETEALLITEMS, 0, 0); }
+
+int AddCheckListItem(HWND list, const std::string& text, bool checked) {
+    std::wstring wide = Cp932::ToWide(text);
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    item.pszText = &wide[0];
+    if (wide.empty()) item.pszText = const_cast<wchar_t*>(L"");
+    const int index =
+        static_cast<int>(::SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    if (index >= 0) SetCheckListItemChecked(list, index, checked);
+    return index;
+}
+
+bool IsCheckListItemChecked(HWND list, int index) {
+    return ListView_GetCheckState(list, index) != 0;
+}
+
+void SetCheckListItemChecked(HWND list, int index, bool checked) {
+    ListView_SetCheckState(list, index, checked ? TRUE : FALSE);
+}
+
+int AddTab(HWND tabs, const std::string& caption) {
+    std::wstring wide = Cp932::ToWide(caption);
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = wide.empty() ? const_cast<wchar_t*>(L"") : &wide[0];
+    const int count = static_cast<int>(::SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
+    return static_cast<int>(
+        ::SendMessageW(tabs, TCM_INSERTITEMW, count, reinterpret_cast<LPARAM>(&item)));
+}
+
+}  // namespace quorlin

@@ -1,0 +1,470 @@
+#include "gui/MainWindow.h"
+
+#include <exception>
+
+#include "main/QuorlinProgram.h"
+#include "port/win32/Cp932.h"
+
+namespace quorlin {
+
+namespace {
+
+enum ControlId {
+    kIdWord = 1001,
+    kIdSend = 1002,
+    kIdGroup = 1003,
+    kIdMeasure = 1099,
+};
+
+// Re-reads the word box's text once a drop-down list has closed and the box has settled.
+constexpr UINT kSyncWordMessage = WM_APP + 1;
+
+constexpr DWORD kMainStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME | WS_CLIPCHILDREN;
+constexpr DWORD kMainExStyle = 0;
+
+// The form at 96 dpi: client 225 x 86 at 125, 118.
+constexpr int kDesignLeft = 125, kDesignTop = 118, kDesignWidth = 225, kDesignHeight = 86;
+
+const FontSpec kFormFont{"ＭＳ Ｐゴシック", 9};
+
+// Controls in tab order.
+const ControlRow kMainControls[] = {
+    {"cmbWord", ControlKind::ComboBox, kIdWord, 8, 8, 153, 20},
+    {"btnSend", ControlKind::DefaultButton, kIdSend, 167, 8, 42, 21, "送信"},
+    {"cmbGroupName", ControlKind::DropDownList, kIdGroup, 8, 32, 201, 20},
+};
+
+const std::wstring& MainClassName() {
+    static const std::wstring name = Cp932::ToWide(kMainWindowClass);
+    return name;
+}
+
+bool IsUnset(const Rect& r) { return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0; }
+
+// Runs a logic call outside the window procedure with the same error box.
+template <typename Fn>
+void Guarded(HWND owner, Fn fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        ShowErrorBox(owner, e.what());
+    } catch (...) {
+        ShowErrorBox(owner, "予期しないエラーが発生しました。");
+    }
+}
+
+}  // namespace
+
+MainWindow::MainWindow(OsPort& port) : port_(port), controls_(*this) {}
+
+MainWindow::~MainWindow() {
+    if (Hwnd()) ::DestroyWindow(Hwnd());
+}
+
+bool MainWindow::Create(int showCommand) {
+    const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    HICON icon = static_cast<HICON>(::LoadImageW(instance, L"MAINICON", IMAGE_ICON,
+                                                 ::GetSystemMetrics(SM_CXICON),
+                                                 ::GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+    HICON smallIcon = static_cast<HICON>(::LoadImageW(instance, L"MAINICON", IMAGE_ICON,
+                                                      ::GetSystemMetrics(SM_CXSMICON),
+                                                      ::GetSystemMetrics(SM_CYSMICON),
+                                                      LR_DEFAULTCOLOR));
+    if (!RegisterWindowClass(MainClassName().c_str(), icon, smallIcon,
+                             reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)))
+        return false;
+
+    const int systemDpi = SystemDpi();
+    RECT frame{0, 0, ScaleForDpi(kDesignWidth, systemDpi), ScaleForDpi(kDesignHeight, systemDpi)};
+    AdjustWindowRectForDpi(frame, kMainStyle, kMainExStyle, systemDpi);
+    if (!CreateHandle(kMainExStyle, MainClassName().c_str(), kApplicationTitle, kMainStyle,
+                      ScaleForDpi(kDesignLeft, systemDpi), ScaleForDpi(kDesignTop, systemDpi),
+                      frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr))
+        return false;
+    if (dpi_ != systemDpi) {
+        // The window opened on a monitor of another dpi.
+        frame = RECT{0, 0, ScaleForDpi(kDesignWidth, dpi_), ScaleForDpi(kDesignHeight, dpi_)};
+        AdjustWindowRectForDpi(frame, kMainStyle, kMainExStyle, dpi_);
+        ::SetWindowPos(Hwnd(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    controls_.Create(kMainControls, sizeof(kMainControls) / sizeof(kMainControls[0]), dpi_,
+                     fonts_.Get(kFormFont, dpi_));
+    word_ = controls_.Get("cmbWord");
+    send_ = controls_.Get("btnSend");
+    group_ = controls_.Get("cmbGroupName");
+    defaultButtonId_ = controls_.DefaultButtonId();
+    measure_ = ::CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | CBS_DROPDOWN, 0, 0, 64, 200,
+                                 Hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIdMeasure)),
+                                 instance, nullptr);
+
+    logic_ = std::make_unique<TQuorlinMain>(port_, *this);
+    ready_ = true;
+    Guarded(Hwnd(), [this] { logic_->FormCreate(); });
+    if (Live()) Guarded(Hwnd(), [this] { logic_->FormResize(); });
+    if (!Hwnd()) return false;
+    ::ShowWindow(Hwnd(), showCommand);
+    ::UpdateWindow(Hwnd());
+    // A window that FormCreate activated while it was still hidden gets no activation when it
+    // is shown: the first activation while visible is made up for here.
+    if (Live() && missedActivation_ && ::GetActiveWindow() == Hwnd())
+        Guarded(Hwnd(), [this] { Activate(); });
+    return true;
+}
+
+// --- MainView -----------------------------------------------------------------------------
+
+Wnd MainWindow::Handle() const { return reinterpret_cast<Wnd>(Hwnd()); }
+
+void MainWindow::Refresh(MainPart part) {
+    if (!logic_ || !Hwnd()) return;
+    const bool wasRefreshing = refreshing_;
+    refreshing_ = true;
+    switch (part) {
+        case MainPart::Caption:
+            if (GetControlText(Hwnd()) != logic_->caption) SetControlText(Hwnd(), logic_->caption);
+            break;
+        case MainPart::WordBox:
+            RenderCombo(word_, logic_->cmbWord, wordItems_, true);
+            break;
+        case MainPart::SendButton:
+            RenderControl(send_, logic_->btnSend);
+            break;
+        case MainPart::GroupCombo:
+            RenderCombo(group_, logic_->cmbGroupName, groupItems_, false);
+            break;
+        case MainPart::Menu:
+            accelerators_.Set(CollectAccelerators(logic_->pmnPopupMenu));
+            break;
+    }
+    refreshing_ = wasRefreshing;
+}
+
+void MainWindow::RenderControl(HWND control, const ControlModel& model) {
+    if (!control) return;
+    HFONT font = fonts_.Get(model.font.name.empty() ? kFormFont : model.font, dpi_);
+    if (reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)) != font)
+        ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    if (!IsUnset(model.bounds)) {
+        // A closed combo box's window is as high as its box, so both kinds compare alike.
+        RECT current{};
+        ::GetWindowRect(control, &current);
+        ::MapWindowPoints(nullptr, Hwnd(), reinterpret_cast<POINT*>(&current), 2);
+        const bool moved = current.left != model.bounds.left || current.top != model.bounds.top ||
+                           current.right - current.left != model.bounds.width() ||
+                           current.bottom - current.top != model.bounds.height();
+        const bool combo = control == word_ || control == group_;
+        if (moved && combo)
+            MoveCombo(control, model.bounds);
+        else if (moved)
+            ::SetWindowPos(control, nullptr, model.bounds.left, model.bounds.top,
+                           model.bounds.width(), model.bounds.height(),
+                           SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+    }
+    if ((::IsWindowEnabled(control) != FALSE) != model.enabled)
+        ::EnableWindow(control, model.enabled ? TRUE : FALSE);
+    const bool shown = (::GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0;
+    if (shown != model.visible) ::ShowWindow(control, model.visible ? SW_SHOWNA : SW_HIDE);
+}
+
+void MainWindow::RenderCombo(HWND combo, const ComboModel& model,
+                             std::vector<std::string>& shownItems, bool editable) {
+    if (!combo) return;
+    RenderControl(combo, model);
+    const DWORD selection = static_cast<DWORD>(::SendMessageW(combo, CB_GETEDITSEL, 0, 0));
+    const bool itemsChanged = model.items != shownItems;
+    if (itemsChanged) {
+        SetComboItems(combo, model.items);
+        shownItems = model.items;
+    }
+    if (editable) {
+        // The selection in the edit field stays when the text does.
+        if (GetControlText(combo) != model.text)
+            SetControlText(combo, model.text);
+        else if (itemsChanged)
+            ::SendMessageW(combo, CB_SETEDITSEL, 0,
+                           MAKELPARAM(LOWORD(selection), HIWORD(selection)));
+    } else {
+        const int count = static_cast<int>(model.items.size());
+        const int index = model.itemIndex >= 0 && model.itemIndex < count ? model.itemIndex : -1;
+        if (itemsChanged || ::SendMessageW(combo, CB_GETCURSEL, 0, 0) != index)
+            ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    }
+}
+
+void MainWindow::RepaintWordBox() {
+    if (word_)
+        ::RedrawWindow(word_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+void MainWindow::FocusWordBox() {
+    // Not while a modal window of ours is open over the main window: it keeps the focus.
+    if (!word_ || !::IsWindowEnabled(Hwnd())) return;
+    ::SetFocus(word_);
+    ::SendMessageW(word_, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+}
+
+void MainWindow::SelectWordBoxText() {
+    if (word_) ::SendMessageW(word_, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+}
+
+int MainWindow::MeasureComboHeight(const FontSpec& font) {
+    HFONT handle = fonts_.Get(font.name.empty() ? kFormFont : font, dpi_);
+    if (measure_) {
+        // A combo box takes the height of its closed box from its font.
+        ::SendMessageW(measure_, WM_SETFONT, reinterpret_cast<WPARAM>(handle), FALSE);
+        RECT r{};
+        ::GetWindowRect(measure_, &r);
+        if (r.bottom - r.top > 0) return r.bottom - r.top;
+    }
+    TEXTMETRICW metrics{};
+    HDC dc = ::GetDC(Hwnd());
+    HGDIOBJ old = ::SelectObject(dc, handle);
+    ::GetTextMetricsW(dc, &metrics);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(Hwnd(), dc);
+    return metrics.tmHeight + ScaleForDpi(8, dpi_);
+}
+
+int MainWindow::ClientWidth() const {
+    RECT client{};
+    ::GetClientRect(Hwnd(), &client);
+    return client.right - client.left;
+}
+
+void MainWindow::SetClientHeight(int height) {
+    if (!Hwnd() || ::IsIconic(Hwnd())) return;
+    RECT client{};
+    ::GetClientRect(Hwnd(), &client);
+    if (client.bottom - client.top == height) return;
+    RECT outer{};
+    ::GetWindowRect(Hwnd(), &outer);
+    RECT wanted{0, 0, client.right - client.left, height};
+    AdjustWindowRectForDpi(wanted, kMainStyle, kMainExStyle, dpi_);
+    ::SetWindowPos(Hwnd(), nullptr, 0, 0, outer.right - outer.left, wanted.bottom - wanted.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+Rect MainWindow::WindowRect() const {
+    RECT r{};
+    ::GetWindowRect(Hwnd(), &r);
+    Rect out;
+    out.left = r.left;
+    out.top = r.top;
+    out.right = r.right;
+    out.bottom = r.bottom;
+    return out;
+}
+
+void MainWindow::SetWindowBounds(int left, int top, int width) {
+    RECT outer{};
+    ::GetWindowRect(Hwnd(), &outer);
+    const int height = outer.bottom - outer.top;
+    // A saved place on a monitor that is no longer there is moved onto the nearest one.
+    RECT target{left, top, left + width, top + height};
+    if (!::MonitorFromRect(&target, MONITOR_DEFAULTTONULL)) {
+        MONITORINFO info{};
+        info.cbSize = sizeof(info);
+        if (::GetMonitorInfoW(::MonitorFromRect(&target, MONITOR_DEFAULTTONEAREST), &info)) {
+            const RECT& work = info.rcWork;
+            if (left + width > work.right) left = work.right - width;
+            if (left < work.left) left = work.left;
+            if (top + height > work.bottom) top = work.bottom - height;
+            if (top < work.top) top = work.top;
+        }
+    }
+    ::SetWindowPos(Hwnd(), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool MainWindow::IsVisible() const { return ::IsWindowVisible(Hwnd()) != FALSE; }
+bool MainWindow::IsMinimized() const { return ::IsIconic(Hwnd()) != FALSE; }
+void MainWindow::Restore() { ::ShowWindow(Hwnd(), SW_RESTORE); }
+
+void MainWindow::Close() {
+    // Posted: the close runs after the handler that asked for it has returned.
+    ::PostMessageW(Hwnd(), WM_CLOSE, 0, 0);
+}
+
+// --- Messages -----------------------------------------------------------------------------
+
+void MainWindow::Activate() {
+    missedActivation_ = !::IsWindowVisible(Hwnd());
+    logic_->FormActivate();
+}
+
+void MainWindow::SyncWordText() {
+    if (!Live() || !word_) return;
+    const std::string text = GetControlText(word_);
+    if (text != logic_->cmbWord.text) logic_->WordTextChanged(text);
+}
+
+void MainWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const int id = LOWORD(wParam);
+    const int code = HIWORD(wParam);
+    if (lParam != 0) {  // a control's notification
+        if (id == kIdSend && code == BN_CLICKED) {
+            SyncWordText();
+            logic_->btnSendClick();
+        } else if (id == kIdGroup && code == CBN_SELCHANGE) {
+            const int index = static_cast<int>(::SendMessageW(group_, CB_GETCURSEL, 0, 0));
+            if (index >= 0) logic_->cmbGroupNameClick(index);
+        } else if (id == kIdWord && !refreshing_) {
+            if (code == CBN_EDITCHANGE) {
+                logic_->WordTextChanged(GetControlText(word_));
+            } else if (code == CBN_SELCHANGE) {
+                // The edit field is updated only after this notification: take the item.
+                const int index = static_cast<int>(::SendMessageW(word_, CB_GETCURSEL, 0, 0));
+                if (index >= 0) logic_->WordTextChanged(GetComboItemText(word_, index));
+            } else if (code == CBN_CLOSEUP || code == CBN_SELENDCANCEL) {
+                ::PostMessageW(Hwnd(), kSyncWordMessage, 0, 0);
+            }
+        }
+        return;
+    }
+    if (code == 0 || code == 1) {  // a menu item or an accelerator
+        SyncWordText();
+        logic_->MenuCommand(id);
+    }
+}
+
+void MainWindow::ShowPopupMenu(LPARAM screenPoint) {
+    POINT pt{GET_X_LPARAM(screenPoint), GET_Y_LPARAM(screenPoint)};
+    if (pt.x == -1 && pt.y == -1) {
+        // From the keyboard: below the focused control.
+        HWND focus = ::GetFocus();
+        RECT r{};
+        if (focus && (focus == Hwnd() || ::IsChild(Hwnd(), focus)))
+            ::GetWindowRect(focus, &r);
+        else
+            ::GetWindowRect(Hwnd(), &r);
+        pt.x = r.left;
+        pt.y = r.bottom;
+    }
+    HMENU menu = BuildPopupMenu(logic_->pmnPopupMenu);
+    if (!menu) return;
+    ::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, pt.x, pt.y, 0, Hwnd(),
+                     nullptr);
+    ::DestroyMenu(menu);
+}
+
+void MainWindow::OnDpiChanged(int dpi, const RECT* suggested) {
+    dpi_ = dpi > 0 ? dpi : DpiOfWindow(Hwnd());
+    if (Live()) {
+        // Fonts at the new dpi now; the places follow from FormResize below.
+        Refresh(MainPart::WordBox);
+        Refresh(MainPart::SendButton);
+        Refresh(MainPart::GroupCombo);
+    } else {
+        controls_.Rescale(dpi_, fonts_.Get(kFormFont, dpi_));
+    }
+    if (suggested)
+        ::SetWindowPos(Hwnd(), nullptr, suggested->left, suggested->top,
+                       suggested->right - suggested->left, suggested->bottom - suggested->top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+    if (Live()) logic_->FormResize();
+}
+
+bool MainWindow::HandleControlMessage(HWND control, UINT message, WPARAM, LPARAM lParam,
+                                      LRESULT& result) {
+    // The word box's edit field opens the form's popup menu, not the edit menu.
+    if (message == WM_CONTEXTMENU && Live() && controls_.Find(control)) {
+        ShowPopupMenu(lParam);
+        result = 0;
+        return true;
+    }
+    return false;
+}
+
+LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_COMMAND:
+            if (Live()) OnCommand(wParam, lParam);
+            return 0;
+        case kSyncWordMessage:
+            SyncWordText();
+            return 0;
+        case WM_CONTEXTMENU:
+            if (!Live()) break;
+            ShowPopupMenu(lParam);
+            return 0;
+        case WM_ACTIVATE: {
+            const LRESULT result = DefaultMessage(message, wParam, lParam);
+            if (Live() && LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) Activate();
+            return result;
+        }
+        case WM_ACTIVATEAPP:
+            if (Live() && wParam) Activate();
+            return 0;
+        case WM_CLOSE:
+            if (Live()) {
+                bool canClose = true;
+                SyncWordText();
+                logic_->FormCloseQuery(canClose);
+                if (!canClose) return 0;
+            }
+            ::DestroyWindow(Hwnd());
+            return 0;
+        case WM_QUERYENDSESSION:
+            // The session ends without a close: save now, as a close would.
+            if (Live()) {
+                bool canClose = true;
+                SyncWordText();
+                logic_->FormCloseQuery(canClose);
+                return canClose ? TRUE : FALSE;
+            }
+            return TRUE;
+        case WM_DESTROY: {
+            ::PostQuitMessage(0);
+            const bool wasLive = Live();
+            destroyed_ = true;
+            if (wasLive) logic_->FormDestroy();
+            return 0;
+        }
+        case WM_SIZE:
+            if (Live() && wParam != SIZE_MINIMIZED) logic_->FormResize();
+            return 0;
+        case WM_SIZING: {
+            DefaultMessage(message, wParam, lParam);
+            auto* rect = reinterpret_cast<RECT*>(lParam);
+            if (Live() && rect) {
+                Rect proposed;
+                proposed.left = rect->left;
+                proposed.top = rect->top;
+                proposed.right = rect->right;
+                proposed.bottom = rect->bottom;
+                logic_->WMSizing(proposed);
+                rect->left = proposed.left;
+                rect->top = proposed.top;
+                rect->right = proposed.right;
+                rect->bottom = proposed.bottom;
+            }
+            return TRUE;
+        }
+        case WM_HOTKEY:
+            if (Live()) {
+                SyncWordText();
+                logic_->WMHotKey(static_cast<int>(wParam));
+            }
+            return 0;
+        case WM_DRAWCLIPBOARD:
+            if (Live()) logic_->WMDrawClipboard();
+            return 0;
+        case WM_CHANGECBCHAIN:
+            if (Live())
+                logic_->WMChangeCBChain(static_cast<Wnd>(wParam), static_cast<Wnd>(lParam));
+            return 0;
+        case msg::WM_FORWARDCOMMANDLINE:
+            if (Live()) logic_->WMForwardCommandLine(wParam, lParam);
+            return 0;
+        case WM_DPICHANGED:
+            OnDpiChanged(LOWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+            return 0;
+        default:
+            break;
+    }
+    return Window::HandleMessage(message, wParam, lParam);
+}
+
+}  // namespace quorlin

@@ -1,0 +1,50 @@
+#include "port/win32/Cp932.h"
+
+#include <windows.h>
+
+#include <climits>
+
+namespace quorlin {
+namespace Cp932 {
+
+namespace {
+constexpr UINT kCodePage = 932;
+}
+
+std::wstring ToWide(const char* cp932, std::size_t length) {
+    if (length == 0 || length > INT_MAX) return std::wstring();
+    const int n = static_cast<int>(length);
+    const int wideLength = ::MultiByteToWideChar(kCodePage, 0, cp932, n, nullptr, 0);
+    if (wideLength <= 0) return std::wstring();
+    std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
+    ::MultiByteToWideChar(kCodePage, 0, cp932, n, &wide[0], wideLength);
+    return wide;
+}
+
+std::wstring ToWide(const std::string& cp932) { return ToWide(cp932.data(), cp932.size()); }
+
+std::string ToCp932(const wchar_t* wide, std::size_t length) {
+    if (length == 0 || length > INT_MAX) return std::string();
+    const int n = static_cast<int>(length);
+    const int byteLength = ::WideCharToMultiByte(kCodePage, 0, wide, n, nullptr, 0, nullptr, nullptr);
+    if (byteLength <= 0) return std::string();
+    std::string bytes(static_cast<std::size_t>(byteLength), '\0');
+    ::WideCharToMultiByte(kCodePage, 0, wide, n, &bytes[0], byteLength, nullptr, nullptr);
+    return bytes;
+}
+
+std::string ToCp932(const std::wstring& wide) { return ToCp932(wide.data(), wide.size()); }
+
+std::string Truncate(const std::string& cp932, std::size_t maxBytes) {
+    if (cp932.size() <= maxBytes) return cp932;
+    std::size_t end = 0;
+    while (end < cp932.size()) {
+        const std::size_t step = IsLeadByte(static_cast<unsigned char>(cp932[end])) ? 2 : 1;
+        if (end + step > maxBytes) break;
+        end += step;
+    }
+    return cp932.substr(0, end);
+}
+
+}  // namespace Cp932
+}  // namespace quorlin

@@ -1,0 +1,26 @@
+// Conversions between the program's byte strings (code page 932) and the UTF-16 text of the
+// W functions. Every conversion of the Win32 code goes through here, always with code page
+// 932 itself, never the process's ANSI code page, so the results don't depend on the locale.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace quorlin {
+namespace Cp932 {
+
+std::wstring ToWide(const std::string& cp932);
+std::wstring ToWide(const char* cp932, std::size_t length);
+std::string ToCp932(const std::wstring& wide);
+std::string ToCp932(const wchar_t* wide, std::size_t length);
+
+// Whether the byte starts a double-byte character.
+inline bool IsLeadByte(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+// The longest prefix of at most maxBytes bytes that does not end inside a double-byte character.
+std::string Truncate(const std::string& cp932, std::size_t maxBytes);
+
+}  // namespace Cp932
+}  // namespace quorlin

@@ -1,0 +1,544 @@
+#include "port/win32/Win32Port.h"
+
+#include "port/win32/Cp932.h"
+#include "port/win32/Win32Api.h"
+
+#include <cstring>
+#include <exception>
+#include <vector>
+
+namespace quorlin {
+
+namespace {
+
+HWND H(Wnd wnd) { return reinterpret_cast<HWND>(wnd); }
+Wnd W(HWND hwnd) { return reinterpret_cast<Wnd>(hwnd); }
+
+Rect FromRECT(const RECT& r) {
+    Rect out;
+    out.left = r.left;
+    out.top = r.top;
+    out.right = r.right;
+    out.bottom = r.bottom;
+    return out;
+}
+
+// A converted optional text for the FindWindow family: nullptr stays NULL.
+struct OptionalWide {
+    explicit OptionalWide(const std::string* text) : present(text != nullptr) {
+        if (text) value = Cp932::ToWide(*text);
+    }
+    const wchar_t* get() const { return present ? value.c_str() : nullptr; }
+    bool present;
+    std::wstring value;
+};
+
+// Reads a text of at most maxBytes code page 932 bytes through a W function that fills a
+// buffer. Every character converts to at least one byte, so maxBytes + 1 characters suffice.
+template <typename Reader>
+std::string ReadBounded(std::size_t maxBytes, Reader read) {
+    if (maxBytes == 0) return std::string();
+    std::vector<wchar_t> buffer(maxBytes + 2, L'\0');
+    const int length = read(buffer.data(), static_cast<int>(buffer.size()));
+    if (length <= 0) return std::string();
+    return Cp932::Truncate(Cp932::ToCp932(buffer.data(), static_cast<std::size_t>(length)), maxBytes);
+}
+
+std::wstring WithoutTrailingSeparators(std::wstring path) {
+    while (path.size() > 1 && (path.back() == L'\\' || path.back() == L'/') &&
+           !(path.size() == 3 && path[1] == L':'))
+        path.pop_back();
+    return path;
+}
+
+bool IsDirectory(const std::wstring& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool CreateFolderRecursive(const std::wstring& path) {
+    if (path.empty()) return false;
+    if (IsDirectory(path)) return true;
+    const std::size_t separator = path.find_last_of(L"\\/");
+    if (separator != std::wstring::npos && separator > 0) {
+        std::wstring parent = path.substr(0, separator);
+        // "C:" and the "\\server" part of a UNC path are not folders to create.
+        const bool isRoot = (parent.size() == 2 && parent[1] == L':') ||
+                            parent.find_first_not_of(L"\\/") == std::wstring::npos ||
+                            (parent.size() > 2 && parent[0] == L'\\' && parent[1] == L'\\' &&
+                             parent.find_first_of(L"\\/", 2) == std::wstring::npos);
+        if (!isRoot && !CreateFolderRecursive(WithoutTrailingSeparators(parent))) return false;
+    }
+    if (::CreateDirectoryW(path.c_str(), nullptr)) return true;
+    return ::GetLastError() == ERROR_ALREADY_EXISTS && IsDirectory(path);
+}
+
+bool WriteAll(HANDLE file, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const std::size_t remaining = bytes.size() - done;
+        const DWORD chunk = remaining > 0x40000000u ? 0x40000000u : static_cast<DWORD>(remaining);
+        DWORD written = 0;
+        if (!::WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+// The clipboard may be held by another program for a moment: try for about 100 ms.
+bool OpenClipboardRetrying(HWND owner) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (::OpenClipboard(owner)) return true;
+        ::Sleep(10);
+    }
+    return false;
+}
+
+bool PutClipboardData(UINT format, const void* data, std::size_t size) {
+    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, size);
+    if (!memory) return false;
+    void* target = ::GlobalLock(memory);
+    if (!target) {
+        ::GlobalFree(memory);
+        return false;
+    }
+    std::memcpy(target, data, size);
+    ::GlobalUnlock(memory);
+    if (!::SetClipboardData(format, memory)) {
+        ::GlobalFree(memory);
+        return false;
+    }
+    return true;  // the clipboard owns the memory now
+}
+
+HDDEDATA CALLBACK DdeClientCallback(UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG_PTR) {
+    return nullptr;
+}
+
+}  // namespace
+
+Win32Port::~Win32Port() { ReleaseNamedMutex(); }
+
+// --- Window search and enumeration ---------------------------------------------------------
+
+Wnd Win32Port::FindWindow(const std::string* className, const std::string* title) {
+    const OptionalWide cls(className), text(title);
+    return W(::FindWindowW(cls.get(), text.get()));
+}
+
+Wnd Win32Port::FindWindowEx(Wnd parent, Wnd childAfter, const std::string* className,
+                            const std::string* title) {
+    const OptionalWide cls(className), text(title);
+    return W(::FindWindowExW(H(parent), H(childAfter), cls.get(), text.get()));
+}
+
+void Win32Port::EnumWindows(const std::function<bool(Wnd)>& callback) {
+    // An exception must not cross the system's frames: it is carried out and rethrown here.
+    struct Context {
+        const std::function<bool(Wnd)>* callback;
+        std::exception_ptr error;
+    } context{&callback, nullptr};
+    ::EnumWindows(
+        [](HWND hwnd, LPARAM lParam) -> BOOL {
+            auto* ctx = reinterpret_cast<Context*>(lParam);
+            try {
+                return (*ctx->callback)(W(hwnd)) ? TRUE : FALSE;
+            } catch (...) {
+                ctx->error = std::current_exception();
+                return FALSE;
+            }
+        },
+        reinterpret_cast<LPARAM>(&context));
+    if (context.error) std::rethrow_exception(context.error);
+}
+
+Wnd Win32Port::WindowFromPoint(Point pt) {
+    POINT p{pt.x, pt.y};
+    return W(::WindowFromPoint(p));
+}
+
+Wnd Win32Port::GetParent(Wnd wnd) { return W(::GetParent(H(wnd))); }
+bool Win32Port::IsWindow(Wnd wnd) { return wnd != 0 && ::IsWindow(H(wnd)); }
+bool Win32Port::IsWindowVisible(Wnd wnd) { return ::IsWindowVisible(H(wnd)) != FALSE; }
+bool Win32Port::IsIconic(Wnd wnd) { return ::IsIconic(H(wnd)) != FALSE; }
+bool Win32Port::IsHungAppWindow(Wnd wnd) { return ::IsHungAppWindow(H(wnd)) != FALSE; }
+
+// --- Texts, rectangles, placement -----------------------------------------------------------
+
+std::string Win32Port::GetWindowText(Wnd wnd, std::size_t maxBytes) {
+    return ReadBounded(maxBytes, [wnd](wchar_t* buffer, int size) {
+        return ::GetWindowTextW(H(wnd), buffer, size);
+    });
+}
+
+std::string Win32Port::GetClassName(Wnd wnd, std::size_t maxBytes) {
+    return ReadBounded(maxBytes, [wnd](wchar_t* buffer, int size) {
+        return ::GetClassNameW(H(wnd), buffer, size);
+    });
+}
+
+bool Win32Port::GetWindowRect(Wnd wnd, Rect& out) {
+    RECT r{};
+    if (!::GetWindowRect(H(wnd), &r)) return false;
+    out = FromRECT(r);
+    return true;
+}
+
+bool Win32Port::GetNormalRect(Wnd wnd, Rect& out) {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof(placement);
+    if (!::GetWindowPlacement(H(wnd), &placement)) return false;
+    out = FromRECT(placement.rcNormalPosition);
+    return true;
+}
+
+bool Win32Port::ShowWindow(Wnd wnd, int command) { return ::ShowWindow(H(wnd), command) != FALSE; }
+
+bool Win32Port::SetTopmost(Wnd wnd, bool topmost) {
+    return ::SetWindowPos(H(wnd), topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                          SWP_NOMOVE | SWP_NOSIZE) != FALSE;
+}
+
+// --- Threads, foreground, focus, input attachment -----------------------------------------
+
+ThreadId Win32Port::GetWindowThreadId(Wnd wnd) {
+    return ::GetWindowThreadProcessId(H(wnd), nullptr);
+}
+ThreadId Win32Port::GetCurrentThreadId() { return ::GetCurrentThreadId(); }
+Wnd Win32Port::GetForegroundWindow() { return W(::GetForegroundWindow()); }
+bool Win32Port::SetForegroundWindow(Wnd wnd) { return ::SetForegroundWindow(H(wnd)) != FALSE; }
+bool Win32Port::BringWindowToTop(Wnd wnd) { return ::BringWindowToTop(H(wnd)) != FALSE; }
+Wnd Win32Port::SetFocus(Wnd wnd) { return W(::SetFocus(H(wnd))); }
+
+bool Win32Port::AttachThreadInput(ThreadId from, ThreadId to, bool attach) {
+    return ::AttachThreadInput(from, to, attach ? TRUE : FALSE) != FALSE;
+}
+
+bool Win32Port::GetForegroundLockTimeout(std::uint32_t& out) {
+    DWORD value = 0;
+    if (!::SystemParametersInfoW(SPI_GETFOREGROUNDLOCKTIMEOUT, 0, &value, 0)) return false;
+    out = value;
+    return true;
+}
+
+bool Win32Port::SetForegroundLockTimeout(std::uint32_t value) {
+    // The new value travels in the pointer parameter itself.
+    return ::SystemParametersInfoW(SPI_SETFOREGROUNDLOCKTIMEOUT, 0,
+                                   reinterpret_cast<PVOID>(static_cast<std::uintptr_t>(value)),
+                                   SPIF_SENDCHANGE) != FALSE;
+}
+
+// --- Messages and synthesized input ---------------------------------------------------------
+
+bool Win32Port::PostMessage(Wnd wnd, std::uint32_t message, std::uintptr_t wParam,
+                            std::intptr_t lParam) {
+    return ::PostMessageW(H(wnd), message, wParam, lParam) != FALSE;
+}
+
+std::intptr_t Win32Port::SendMessage(Wnd wnd, std::uint32_t message, std::uintptr_t wParam,
+                                     std::intptr_t lParam) {
+    return ::SendMessageW(H(wnd), message, wParam, lParam);
+}
+
+void Win32Port::KeybdEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) {
+    ::keybd_event(vk, scan, flags, 0);
+}
+
+void Win32Port::MouseEvent(std::uint32_t flags) { ::mouse_event(flags, 0, 0, 0, 0); }
+
+bool Win32Port::GetCursorPos(Point& out) {
+    POINT p{};
+    if (!::GetCursorPos(&p)) return false;
+    out.x = p.x;
+    out.y = p.y;
+    return true;
+}
+
+bool Win32Port::SetCursorPos(Point pt) { return ::SetCursorPos(pt.x, pt.y) != FALSE; }
+
+std::uint32_t Win32Port::MapVirtualKey(std::uint32_t code, std::uint32_t mapType) {
+    return ::MapVirtualKeyW(code, mapType);
+}
+
+int Win32Port::GetSystemMetrics(int index) { return ::GetSystemMetrics(index); }
+
+// --- System ---------------------------------------------------------------------------------
+
+bool Win32Port::GetVersion(OsVersion& out) {
+    // The rules that depend on the system family need the real platform id and version,
+    // which only this (deprecated) query reports the way those rules expect.
+    OSVERSIONINFOA info{};
+    info.dwOSVersionInfoSize = sizeof(info);
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#elif defined(_MSC_VER)
+#pragma warning(push)
+#pragma warning(disable : 4996)
+#endif
+    const BOOL ok = ::GetVersionExA(&info);
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#elif defined(_MSC_VER)
+#pragma warning(pop)
+#endif
+    if (!ok) return false;
+    out.platform = info.dwPlatformId;
+    out.major = info.dwMajorVersion;
+    out.minor = info.dwMinorVersion;
+    return true;
+}
+
+void Win32Port::Sleep(std::uint32_t milliseconds) { ::Sleep(milliseconds); }
+
+std::string Win32Port::GetProfileString(const std::string& section, const std::string& key,
+                                        const std::string& defaultValue, std::size_t maxBytes) {
+    const std::wstring wsection = Cp932::ToWide(section);
+    const std::wstring wkey = Cp932::ToWide(key);
+    const std::wstring wdefault = Cp932::ToWide(defaultValue);
+    return ReadBounded(maxBytes, [&](wchar_t* buffer, int size) {
+        return static_cast<int>(::GetProfileStringW(wsection.c_str(), wkey.c_str(),
+                                                    wdefault.c_str(), buffer,
+                                                    static_cast<DWORD>(size)));
+    });
+}
+
+bool Win32Port::WriteProfileString(const std::string& section, const std::string& key,
+                                   const std::string* value) {
+    const std::wstring wvalue = value ? Cp932::ToWide(*value) : std::wstring();
+    return ::WriteProfileStringW(Cp932::ToWide(section).c_str(), Cp932::ToWide(key).c_str(),
+                                 value ? wvalue.c_str() : nullptr) != FALSE;
+}
+
+std::string Win32Port::GetCommandLine() {
+    const wchar_t* line = ::GetCommandLineW();
+    return line ? Cp932::ToCp932(std::wstring(line)) : std::string();
+}
+
+int Win32Port::MessageBox(Wnd owner, const std::string& text, const std::string& caption,
+                          std::uint32_t flags) {
+    return ::MessageBoxW(H(owner), Cp932::ToWide(text).c_str(), Cp932::ToWide(caption).c_str(),
+                         flags);
+}
+
+// --- Files ----------------------------------------------------------------------------------
+
+std::string Win32Port::GetModuleFileName() {
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(),
+                                                  static_cast<DWORD>(buffer.size()));
+        if (length == 0) return std::string();
+        if (length < buffer.size()) return Cp932::ToCp932(buffer.data(), length);
+        if (buffer.size() >= 32768) return std::string();
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::string Win32Port::GetAppDataFolder() {
+    wchar_t path[MAX_PATH] = {};
+    if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path)))
+        return std::string();
+    return Cp932::ToCp932(WithoutTrailingSeparators(path));
+}
+
+bool Win32Port::FileExists(const std::string& path) {
+    const DWORD attributes = ::GetFileAttributesW(Cp932::ToWide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool Win32Port::IsFolderWritable(const std::string& folder) {
+    std::wstring probe = WithoutTrailingSeparators(Cp932::ToWide(folder));
+    if (probe.empty()) return false;
+    if (probe.back() != L'\\' && probe.back() != L'/') probe += L'\\';
+    probe += L"~quorlin-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+             std::to_wstring(::GetTickCount()) + L".tmp";
+    HANDLE file = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    ::CloseHandle(file);  // deletes the probe
+    return true;
+}
+
+bool Win32Port::CreateFolder(const std::string& folder) {
+    return CreateFolderRecursive(WithoutTrailingSeparators(Cp932::ToWide(folder)));
+}
+
+bool Win32Port::ReadFile(const std::string& path, std::string& bytes) {
+    HANDLE file = ::CreateFileW(Cp932::ToWide(path).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    std::string content;
+    bool ok = true;
+    LARGE_INTEGER size{};
+    if (::GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart < 0x7FFFFFFF)
+        content.reserve(static_cast<std::size_t>(size.QuadPart));
+    char buffer[65536];
+    for (;;) {
+        DWORD read = 0;
+        if (!::ReadFile(file, buffer, sizeof(buffer), &read, nullptr)) {
+            ok = false;
+            break;
+        }
+        if (read == 0) break;
+        content.append(buffer, read);
+    }
+    ::CloseHandle(file);
+    if (ok) bytes.swap(content);
+    return ok;
+}
+
+bool Win32Port::ReplaceFile(const std::string& path, const std::string& bytes) {
+    const std::wstring target = Cp932::ToWide(path);
+    if (target.empty()) return false;
+    const std::wstring temporary = target + L".tmp";
+    HANDLE file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const bool written = WriteAll(file, bytes) && ::FlushFileBuffers(file);
+    const bool closed = ::CloseHandle(file) != FALSE;
+    if (written && closed &&
+        ::MoveFileExW(temporary.c_str(), target.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    ::DeleteFileW(temporary.c_str());
+    return false;
+}
+
+// --- Clipboard ------------------------------------------------------------------------------
+
+bool Win32Port::SetClipboardText(Wnd owner, const std::string& text) {
+    if (!OpenClipboardRetrying(H(owner))) return false;
+    bool ok = ::EmptyClipboard() != FALSE;
+    if (ok) {
+        // CF_TEXT ends at the first NUL, so both forms hold the same text.
+        const std::string bytes(text.c_str());
+        ok = PutClipboardData(CF_TEXT, bytes.c_str(), bytes.size() + 1);
+        const std::wstring wide = Cp932::ToWide(bytes);
+        PutClipboardData(CF_UNICODETEXT, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
+        const LCID japanese = MAKELCID(MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN),
+                                       SORT_DEFAULT);
+        PutClipboardData(CF_LOCALE, &japanese, sizeof(japanese));
+    }
+    ::CloseClipboard();
+    return ok;
+}
+
+bool Win32Port::GetClipboardText(Wnd owner, std::string& text) {
+    if (!OpenClipboardRetrying(H(owner))) return false;
+    text.clear();
+    if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* chars = static_cast<const wchar_t*>(::GlobalLock(data))) {
+            const std::size_t limit = ::GlobalSize(data) / sizeof(wchar_t);
+            std::size_t length = 0;
+            while (length < limit && chars[length] != L'\0') ++length;
+            text = Cp932::ToCp932(chars, length);
+            ::GlobalUnlock(data);
+        }
+    } else if (HANDLE bytes = ::GetClipboardData(CF_TEXT)) {
+        if (const auto* chars = static_cast<const char*>(::GlobalLock(bytes))) {
+            const std::size_t limit = ::GlobalSize(bytes);
+            std::size_t length = 0;
+            while (length < limit && chars[length] != '\0') ++length;
+            text.assign(chars, length);
+            ::GlobalUnlock(bytes);
+        }
+    }
+    ::CloseClipboard();
+    return true;
+}
+
+Wnd Win32Port::SetClipboardViewer(Wnd wnd) { return W(::SetClipboardViewer(H(wnd))); }
+
+bool Win32Port::ChangeClipboardChain(Wnd wnd, Wnd next) {
+    return ::ChangeClipboardChain(H(wnd), H(next)) != FALSE;
+}
+
+// --- Hotkeys, atoms, mutex ------------------------------------------------------------------
+
+bool Win32Port::RegisterHotKey(Wnd wnd, int id, std::uint32_t modifiers, std::uint32_t key) {
+    return ::RegisterHotKey(H(wnd), id, modifiers, key) != FALSE;
+}
+
+bool Win32Port::UnregisterHotKey(Wnd wnd, int id) {
+    return ::UnregisterHotKey(H(wnd), id) != FALSE;
+}
+
+std::uint16_t Win32Port::GlobalAddAtom(const std::string& name) {
+    // Atom names hold at most 255 bytes of code page 932, as for the ANSI function: a longer
+    // text fails here instead of arriving at a receiver that reads 255 bytes.
+    if (name.empty() || name.size() > 255) return 0;
+    return ::GlobalAddAtomW(Cp932::ToWide(name).c_str());
+}
+
+std::string Win32Port::GlobalGetAtomName(std::uint16_t atom) {
+    wchar_t buffer[257] = {};
+    const UINT length = ::GlobalGetAtomNameW(atom, buffer, 257);
+    return Cp932::ToCp932(buffer, length);
+}
+
+void Win32Port::GlobalDeleteAtom(std::uint16_t atom) { ::GlobalDeleteAtom(atom); }
+
+bool Win32Port::CreateNamedMutex(const std::string& name, bool& alreadyExisted) {
+    alreadyExisted = false;
+    HANDLE mutex = ::CreateMutexW(nullptr, FALSE, Cp932::ToWide(name).c_str());
+    if (!mutex) return false;
+    alreadyExisted = ::GetLastError() == ERROR_ALREADY_EXISTS;
+    ReleaseNamedMutex();
+    mutex_ = mutex;
+    return true;
+}
+
+void Win32Port::ReleaseNamedMutex() {
+    if (mutex_) {
+        ::CloseHandle(static_cast<HANDLE>(mutex_));
+        mutex_ = nullptr;
+    }
+}
+
+// --- DDE, shell -----------------------------------------------------------------------------
+
+bool Win32Port::DdePoke(const std::string& service, const std::string& topic,
+                        const std::string& item, const std::string& data,
+                        std::uint32_t timeoutMs) {
+    DWORD instance = 0;
+    if (::DdeInitializeW(&instance, DdeClientCallback, APPCMD_CLIENTONLY, 0) != DMLERR_NO_ERROR)
+        return false;
+    // The names and the data go to the server as the code page 932 bytes they are.
+    HSZ hszService = ::DdeCreateStringHandleA(instance, service.c_str(), CP_WINANSI);
+    HSZ hszTopic = ::DdeCreateStringHandleA(instance, topic.c_str(), CP_WINANSI);
+    HSZ hszItem = ::DdeCreateStringHandleA(instance, item.c_str(), CP_WINANSI);
+    bool accepted = false;
+    if (hszService && hszTopic && hszItem) {
+        if (HCONV conversation = ::DdeConnect(instance, hszService, hszTopic, nullptr)) {
+            const std::string payload(data.c_str());  // CF_TEXT: the bytes up to a NUL, plus the NUL
+            HDDEDATA handle = ::DdeCreateDataHandle(
+                instance,
+                reinterpret_cast<LPBYTE>(const_cast<char*>(payload.c_str())),
+                static_cast<DWORD>(payload.size() + 1), 0, hszItem, CF_TEXT, 0);
+            if (handle) {
+                DWORD result = 0;
+                // The transaction takes over the data handle.
+                accepted = ::DdeClientTransaction(reinterpret_cast<LPBYTE>(handle),
+                                                  static_cast<DWORD>(-1), conversation, hszItem,
+                                                  CF_TEXT, XTYP_POKE, timeoutMs, &result) != nullptr;
+            }
+            ::DdeDisconnect(conversation);
+        }
+    }
+    if (hszItem) ::DdeFreeStringHandle(instance, hszItem);
+    if (hszTopic) ::DdeFreeStringHandle(instance, hszTopic);
+    if (hszService) ::DdeFreeStringHandle(instance, hszService);
+    ::DdeUninitialize(instance);
+    return accepted;
+}
+
+bool Win32Port::ShellOpen(Wnd owner, const std::string& url, int showCommand) {
+    const HINSTANCE result = ::ShellExecuteW(H(owner), L"open", Cp932::ToWide(url).c_str(),
+                                             nullptr, nullptr, showCommand);
+    return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+}  // namespace quorlin

@@ -1,0 +1,94 @@
+// The operating-system port on the real Win32 API. Every call uses the W functions; texts are
+// converted to and from code page 932 in Cp932 only.
+#pragma once
+
+#include "port/OsPort.h"
+
+namespace quorlin {
+
+class Win32Port : public OsPort {
+public:
+    Win32Port() = default;
+    ~Win32Port() override;
+    Win32Port(const Win32Port&) = delete;
+    Win32Port& operator=(const Win32Port&) = delete;
+
+    Wnd FindWindow(const std::string* className, const std::string* title) override;
+    Wnd FindWindowEx(Wnd parent, Wnd childAfter, const std::string* className,
+                     const std::string* title) override;
+    void EnumWindows(const std::function<bool(Wnd)>& callback) override;
+    Wnd WindowFromPoint(Point pt) override;
+    Wnd GetParent(Wnd wnd) override;
+    bool IsWindow(Wnd wnd) override;
+    bool IsWindowVisible(Wnd wnd) override;
+    bool IsIconic(Wnd wnd) override;
+    bool IsHungAppWindow(Wnd wnd) override;
+
+    std::string GetWindowText(Wnd wnd, std::size_t maxBytes) override;
+    std::string GetClassName(Wnd wnd, std::size_t maxBytes) override;
+    bool GetWindowRect(Wnd wnd, Rect& out) override;
+    bool GetNormalRect(Wnd wnd, Rect& out) override;
+    bool ShowWindow(Wnd wnd, int command) override;
+    bool SetTopmost(Wnd wnd, bool topmost) override;
+
+    ThreadId GetWindowThreadId(Wnd wnd) override;
+    ThreadId GetCurrentThreadId() override;
+    Wnd GetForegroundWindow() override;
+    bool SetForegroundWindow(Wnd wnd) override;
+    bool BringWindowToTop(Wnd wnd) override;
+    Wnd SetFocus(Wnd wnd) override;
+    bool AttachThreadInput(ThreadId from, ThreadId to, bool attach) override;
+    bool GetForegroundLockTimeout(std::uint32_t& out) override;
+    bool SetForegroundLockTimeout(std::uint32_t value) override;
+
+    bool PostMessage(Wnd wnd, std::uint32_t message, std::uintptr_t wParam,
+                     std::intptr_t lParam) override;
+    std::intptr_t SendMessage(Wnd wnd, std::uint32_t message, std::uintptr_t wParam,
+                              std::intptr_t lParam) override;
+    void KeybdEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) override;
+    void MouseEvent(std::uint32_t flags) override;
+    bool GetCursorPos(Point& out) override;
+    bool SetCursorPos(Point pt) override;
+    std::uint32_t MapVirtualKey(std::uint32_t code, std::uint32_t mapType) override;
+    int GetSystemMetrics(int index) override;
+
+    bool GetVersion(OsVersion& out) override;
+    void Sleep(std::uint32_t milliseconds) override;
+    std::string GetProfileString(const std::string& section, const std::string& key,
+                                 const std::string& defaultValue, std::size_t maxBytes) override;
+    bool WriteProfileString(const std::string& section, const std::string& key,
+                            const std::string* value) override;
+    std::string GetCommandLine() override;
+    int MessageBox(Wnd owner, const std::string& text, const std::string& caption,
+                   std::uint32_t flags) override;
+
+    std::string GetModuleFileName() override;
+    std::string GetAppDataFolder() override;
+    bool FileExists(const std::string& path) override;
+    bool IsFolderWritable(const std::string& folder) override;
+    bool CreateFolder(const std::string& folder) override;
+    bool ReadFile(const std::string& path, std::string& bytes) override;
+    bool ReplaceFile(const std::string& path, const std::string& bytes) override;
+
+    bool SetClipboardText(Wnd owner, const std::string& text) override;
+    bool GetClipboardText(Wnd owner, std::string& text) override;
+    Wnd SetClipboardViewer(Wnd wnd) override;
+    bool ChangeClipboardChain(Wnd wnd, Wnd next) override;
+
+    bool RegisterHotKey(Wnd wnd, int id, std::uint32_t modifiers, std::uint32_t key) override;
+    bool UnregisterHotKey(Wnd wnd, int id) override;
+    std::uint16_t GlobalAddAtom(const std::string& name) override;
+    std::string GlobalGetAtomName(std::uint16_t atom) override;
+    void GlobalDeleteAtom(std::uint16_t atom) override;
+    bool CreateNamedMutex(const std::string& name, bool& alreadyExisted) override;
+    void ReleaseNamedMutex() override;
+
+    bool DdePoke(const std::string& service, const std::string& topic, const std::string& item,
+                 const std::string& data, std::uint32_t timeoutMs) override;
+    bool ShellOpen(Wnd owner, const std::string& url, int showCommand) override;
+
+private:
+    void* mutex_ = nullptr;  // HANDLE of the named mutex
+};
+
+}  // namespace quorlin
