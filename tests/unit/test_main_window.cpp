@@ -33,7 +33,9 @@ TEST_P(LayoutTest, ControlsFollowTheWordBoxHeight) {
     EXPECT_EQ(main->btnSend.bounds, lc.send);
     EXPECT_EQ(view.ClientHeight(), lc.clientHeight);
     EXPECT_EQ(main->cmbGroupName.visible, lc.showGroupCombo);
-    if (lc.showGroupCombo) EXPECT_EQ(main->cmbGroupName.bounds, lc.group);
+    if (lc.showGroupCombo) {
+        EXPECT_EQ(main->cmbGroupName.bounds, lc.group);
+    }
     // The button is twice as wide as tall and ends 8 pixels inside the client area.
     EXPECT_EQ(main->btnSend.bounds.width(), 2 * main->btnSend.bounds.height());
     EXPECT_EQ(view.ClientWidth() - main->btnSend.bounds.right, main->cmbWord.bounds.left);
