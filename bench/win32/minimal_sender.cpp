@@ -1,0 +1,165 @@
+// The reference of the send-overhead figure: the least a program must do to search one word in
+// several dictionaries. A window with a word box and a "送信" button like the main window's; a
+// click puts the word on the clipboard and, for each destination in turn, finds the dictionary
+// by its title, takes the input box at the stored offset, joins its thread's input, brings the
+// dictionary forward, focuses the box, posts select-all, paste and Enter, and detaches again.
+// At the end the window that was in front before is brought back.
+//
+// Options:
+//   --dests FILE       destinations, one per line: "<offset x> <offset y> <title>" (UTF-8)
+//   --start-delay MS   wait before the first destination (default 0)
+//   --interval MS      wait after each destination (default 0)
+//   --x --y            place of the window (default 0 0)
+//   --force-bring-to-top   before joining the input, also do what the tool's ForceBringToTop does
+//                      (join the dictionary's thread to the foreground thread, foreground lock
+//                      time-out to 0 and back with SPIF_SENDCHANGE, BringWindowToTop), to see how
+//                      much of a difference that step accounts for
+#include "bench_common.h"
+
+#include <fstream>
+
+namespace {
+
+struct Destination {
+    int offsetX = 0;
+    int offsetY = 0;
+    std::wstring title;
+};
+
+std::vector<Destination> g_dests;
+DWORD g_startDelay = 0;
+DWORD g_interval = 0;
+bool g_forceBringToTop = false;
+HWND g_word = nullptr;
+HWND g_send = nullptr;
+const int kSendId = 101;
+
+bool LoadDestinations(const std::wstring& path) {
+    std::ifstream in(bench::WindowsPath(path).c_str());
+    if (!in) return false;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        Destination d;
+        int used = 0;
+        if (sscanf(line.c_str(), "%d %d %n", &d.offsetX, &d.offsetY, &used) < 2) continue;
+        d.title = bench::FromUtf8(line.substr((size_t)used));
+        g_dests.push_back(d);
+    }
+    return true;
+}
+
+void PutOnClipboard(HWND owner, const std::wstring& word) {
+    int n = WideCharToMultiByte(CP_ACP, 0, word.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (SIZE_T)(n > 0 ? n : 1));
+    if (!mem) return;
+    char* p = (char*)GlobalLock(mem);
+    p[0] = '\0';
+    if (n > 0) WideCharToMultiByte(CP_ACP, 0, word.c_str(), -1, p, n, nullptr, nullptr);
+    GlobalUnlock(mem);
+    if (!OpenClipboard(owner)) {
+        GlobalFree(mem);
+        return;
+    }
+    EmptyClipboard();
+    if (!SetClipboardData(CF_TEXT, mem)) GlobalFree(mem);
+    CloseClipboard();
+}
+
+void ForceBringToTop(HWND w) {
+    DWORD target = GetWindowThreadProcessId(w, nullptr);
+    DWORD front = GetWindowThreadProcessId(GetForegroundWindow(), nullptr);
+    bool attached = target != front && AttachThreadInput(target, front, TRUE);
+    DWORD saved = 0;
+    SystemParametersInfoW(SPI_GETFOREGROUNDLOCKTIMEOUT, 0, &saved, 0);
+    SystemParametersInfoW(SPI_SETFOREGROUNDLOCKTIMEOUT, 0, (PVOID)0, SPIF_SENDCHANGE);
+    BringWindowToTop(w);
+    SystemParametersInfoW(SPI_SETFOREGROUNDLOCKTIMEOUT, 0, (PVOID)(uintptr_t)saved, SPIF_SENDCHANGE);
+    if (attached) AttachThreadInput(target, front, FALSE);
+}
+
+void SendToAll(HWND self) {
+    wchar_t word[1024] = {};
+    GetWindowTextW(g_word, word, 1024);
+    PutOnClipboard(self, word);
+    Sleep(g_startDelay);
+    HWND saved = GetForegroundWindow();
+    EnableWindow(g_send, FALSE);
+    const LPARAM scan = (LPARAM)MapVirtualKeyW(VK_RETURN, 0) << 16;
+    const DWORD me = GetCurrentThreadId();
+    for (const Destination& d : g_dests) {
+        HWND top = FindWindowW(nullptr, d.title.c_str());
+        if (!top) continue;
+        RECT r;
+        GetWindowRect(top, &r);
+        POINT pt = {r.left + d.offsetX, r.top + d.offsetY};
+        HWND box = WindowFromPoint(pt);
+        if (!box) continue;
+        if (g_forceBringToTop) ForceBringToTop(top);
+        DWORD thread = GetWindowThreadProcessId(box, nullptr);
+        if (!AttachThreadInput(me, thread, TRUE)) continue;
+        SetForegroundWindow(top);
+        if (SetFocus(box)) {
+            PostMessageW(box, EM_SETSEL, 0, -1);
+            PostMessageW(box, WM_PASTE, 0, 0);
+            PostMessageW(box, WM_KEYDOWN, VK_RETURN, scan);
+            PostMessageW(box, WM_KEYUP, VK_RETURN, scan | 0xC0000000);
+            Sleep(g_interval);
+        }
+        AttachThreadInput(me, thread, FALSE);
+    }
+    EnableWindow(g_send, TRUE);
+    SetForegroundWindow(saved);
+}
+
+LRESULT CALLBACK WindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+        case WM_COMMAND:
+            if (LOWORD(wp) == kSendId && HIWORD(wp) == BN_CLICKED) {
+                SendToAll(w);
+                return 0;
+            }
+            break;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+    }
+    return DefWindowProcW(w, msg, wp, lp);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int show) {
+    bench::Options opt;
+    if (!LoadDestinations(opt.Get(L"--dests"))) return 3;
+    g_startDelay = (DWORD)opt.Int(L"--start-delay", 0);
+    g_interval = (DWORD)opt.Int(L"--interval", 0);
+    g_forceBringToTop = opt.Has(L"--force-bring-to-top");
+
+    WNDCLASSEXW wc = {};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = WindowProc;
+    wc.hInstance = inst;
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
+    wc.lpszClassName = L"QuorlinBenchSender";
+    if (!RegisterClassExW(&wc)) return 2;
+    HWND w = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"Minimal sender",
+                             WS_OVERLAPPEDWINDOW, (int)opt.Int(L"--x", 0), (int)opt.Int(L"--y", 0),
+                             225, 86, nullptr, nullptr, inst, nullptr);
+    if (!w) return 2;
+    g_word = CreateWindowExW(0, L"ComboBox", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN,
+                             8, 8, 153, 200, w, (HMENU)100, inst, nullptr);
+    g_send = CreateWindowExW(0, L"Button", L"送信",
+                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 167, 8, 42, 21, w,
+                             (HMENU)(INT_PTR)kSendId, inst, nullptr);
+    ShowWindow(w, show);
+    UpdateWindow(w);
+    MSG m;
+    while (GetMessageW(&m, nullptr, 0, 0) > 0) {
+        if (IsDialogMessageW(w, &m)) continue;
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+    }
+    return 0;
+}

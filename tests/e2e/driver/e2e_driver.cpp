@@ -1,0 +1,749 @@
+// Test driver for the end-to-end scenarios: a console program, run under Wine, that finds, inspects
+// and drives other processes' windows. One subcommand per call; results go to standard output as
+// UTF-8, window handles as unsigned decimal numbers. Exit code 0 on success, 1 on failure or
+// time-out (a reason is printed on standard error), 64 on a usage error.
+//
+// Selecting the top-level window (all given criteria must hold):
+//   --hwnd H  --class C  --title T  --title-contains T  --pid P  --visible
+// Selecting a control inside it (any depth, in EnumChildWindows order):
+//   --child-class C  --child-text T  --child-id N  --child-visible  --child-index K (K-th match)
+//   --child-path "ComboBox#0/Edit"   steps of Class[#index], each among the previous one's children
+// Text arguments may also be given as hex bytes of code page 932: --title-hex, --child-text-hex.
+// --timeout-ms N (default 5000) is the deadline of every wait, including finding the windows.
+//
+// Subcommands:
+//   wait-window SEL                 wait until the window exists; prints its handle
+//   wait-gone SEL                   wait until no such window exists
+//   wait-child SEL CHILD            wait until the control exists; prints its handle
+//   find-child SEL CHILD            same as wait-child
+//   list-windows [SEL]              one line per window: handle, pid, class, title
+//   count-windows SEL               number of matching top-level windows (never fails)
+//   ping SEL                        SendMessageTimeout(WM_NULL); prints "ok <ms>"
+//   set-text SEL [CHILD] TEXT       WM_SETTEXT
+//   type-text SEL [CHILD] TEXT      posts one WM_CHAR per UTF-16 unit
+//   get-text SEL [CHILD]            WM_GETTEXT; prints the text
+//   wait-text SEL [CHILD] TEXT      wait until WM_GETTEXT gives TEXT
+//   click SEL [CHILD] [--button-text T] [--send]   BM_CLICK (posted; --send waits for it)
+//   combo-items SEL [CHILD]         CB_GETCOUNT + CB_GETLBTEXT (W form); one item per line
+//                                   (CHILD may be the combo box's edit field; default: first combo)
+//   combo-select SEL [CHILD] --index N   CB_SETCURSEL and CBN_SELCHANGE to its parent
+//   close SEL                       posts WM_CLOSE
+//   post SEL [CHILD] --msg M [--wparam W] [--lparam L]
+//   send SEL [CHILD] --msg M [--wparam W] [--lparam L]   prints the result
+//   command SEL --id N              posts WM_COMMAND with a menu id
+//   key --vk V [--mods ctrl,shift,alt] [--down|--up]      SendInput to whatever has the focus
+//   offset-of SEL CHILD             prints "x y": the control's centre from the window's outer top-left
+//   rect SEL [CHILD]                prints "left top right bottom" (screen coordinates)
+//   move SEL [--x X] [--y Y] [--w W] [--h H]   SetWindowPos; prints the new rectangle
+//   foreground                      prints the foreground window: handle, class, title
+//   set-foreground SEL
+//   wait-foreground SEL             wait until the window is the foreground window
+//   screenshot SEL --out F.bmp [--margin N]   captures the window's screen area (24-bit BMP)
+//   screenshot --root --out F.bmp   the whole screen
+//   clipboard-get                   prints CF_UNICODETEXT
+//   clipboard-set TEXT [--hold-ms N]   sets CF_UNICODETEXT; keeps owning it for N ms
+//   mouse --x X --y Y [--button left|middle|right] [--clicks N]   SetCursorPos + mouse_event
+#include "../fixtures/fixture_common.h"
+
+#include <cstdint>
+#include <functional>
+
+using fixture::FromCodePage;
+using fixture::HandleValue;
+using fixture::HexToBytes;
+using fixture::ToUtf8;
+
+namespace {
+
+HANDLE g_out = GetStdHandle(STD_OUTPUT_HANDLE);
+
+void Out(const std::string& s) {
+    DWORD n = 0;
+    std::string line = s + "\n";
+    if (!WriteFile(g_out, line.data(), (DWORD)line.size(), &n, nullptr)) fputs(line.c_str(), stdout);
+}
+void Err(const std::string& s) {
+    std::string line = "e2e_driver: " + s + "\n";
+    DWORD n = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), (DWORD)line.size(), &n, nullptr);
+}
+std::string U(const std::wstring& w) { return ToUtf8(w); }
+std::string Num(unsigned long long v) { return std::to_string(v); }
+
+struct Usage {
+    std::string what;
+};
+struct Failure {
+    std::string what;
+};
+
+class Args {
+public:
+    Args() {
+        int argc = 0;
+        LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+        for (int i = 1; i < argc; ++i) all_.push_back(argv[i]);
+        LocalFree(argv);
+        // Split into options (with their values) and positional arguments.
+        static const wchar_t* flags[] = {L"--visible", L"--send", L"--down", L"--up", L"--root",
+                                          L"--exact", L"--child-visible", nullptr};
+        for (size_t i = 0; i < all_.size(); ++i) {
+            const std::wstring& a = all_[i];
+            if (a.size() > 2 && a.compare(0, 2, L"--") == 0) {
+                bool isFlag = false;
+                for (int f = 0; flags[f]; ++f)
+                    if (a == flags[f]) isFlag = true;
+                if (isFlag) {
+                    opts_.push_back({a, L"1"});
+                } else if (i + 1 < all_.size()) {
+                    opts_.push_back({a, all_[i + 1]});
+                    ++i;
+                } else {
+                    throw Usage{"option " + U(a) + " needs a value"};
+                }
+            } else if (a == L"--") {
+                for (++i; i < all_.size(); ++i) pos_.push_back(all_[i]);
+            } else {
+                pos_.push_back(a);
+            }
+        }
+    }
+    bool Has(const wchar_t* name) const {
+        for (auto& o : opts_)
+            if (o.first == name) return true;
+        return false;
+    }
+    std::wstring Get(const wchar_t* name, const std::wstring& def = L"") const {
+        for (auto& o : opts_)
+            if (o.first == name) return o.second;
+        return def;
+    }
+    // --name or --name-hex (cp932 bytes)
+    bool HasText(const wchar_t* name) const {
+        return Has(name) || Has((std::wstring(name) + L"-hex").c_str());
+    }
+    std::wstring Text(const wchar_t* name) const {
+        std::wstring hex = Get((std::wstring(name) + L"-hex").c_str());
+        if (!hex.empty()) return FromCodePage(HexToBytes(hex), 932);
+        return Get(name);
+    }
+    long long Int(const wchar_t* name, long long def) const {
+        std::wstring v = Get(name);
+        if (v.empty()) return def;
+        wchar_t* end = nullptr;
+        long long r = wcstoll(v.c_str(), &end, 0);
+        if (end == v.c_str()) throw Usage{"option " + U(name) + " needs a number"};
+        return r;
+    }
+    unsigned long long UInt(const wchar_t* name, unsigned long long def) const {
+        std::wstring v = Get(name);
+        if (v.empty()) return def;
+        return wcstoull(v.c_str(), nullptr, 0);
+    }
+    const std::vector<std::wstring>& Pos() const { return pos_; }
+
+private:
+    std::vector<std::wstring> all_;
+    std::vector<std::pair<std::wstring, std::wstring>> opts_;
+    std::vector<std::wstring> pos_;
+};
+
+std::wstring ClassOf(HWND w) {
+    wchar_t buf[256] = {};
+    GetClassNameW(w, buf, 256);
+    return buf;
+}
+std::wstring TitleOf(HWND w) { return fixture::WindowTextW(w); }
+std::wstring WithoutAmpersand(const std::wstring& s) {
+    std::wstring r;
+    for (wchar_t c : s)
+        if (c != L'&') r += c;
+    return r;
+}
+
+// Text of any control, also another process's edit (WM_GETTEXT is answered by its owner).
+bool ControlText(HWND w, std::wstring& text, UINT timeoutMs) {
+    DWORD_PTR len = 0;
+    if (!SendMessageTimeoutW(w, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, timeoutMs, &len))
+        return false;
+    std::vector<wchar_t> buf(len + 2, L'\0');
+    DWORD_PTR got = 0;
+    if (!SendMessageTimeoutW(w, WM_GETTEXT, (WPARAM)buf.size(), (LPARAM)buf.data(),
+                             SMTO_ABORTIFHUNG, timeoutMs, &got))
+        return false;
+    text.assign(buf.data());
+    return true;
+}
+
+struct Deadline {
+    DWORD start = GetTickCount();
+    DWORD ms;
+    explicit Deadline(long long timeoutMs) : ms((DWORD)(timeoutMs < 0 ? 0 : timeoutMs)) {}
+    bool Passed() const { return GetTickCount() - start >= ms; }
+    DWORD Left() const {
+        DWORD e = GetTickCount() - start;
+        return e >= ms ? 0 : ms - e;
+    }
+};
+
+class Driver {
+public:
+    explicit Driver(const Args& a) : a_(a), timeout_(a.Int(L"--timeout-ms", 5000)) {}
+
+    bool HasTopSelector() const {
+        return a_.Has(L"--hwnd") || a_.Has(L"--class") || a_.HasText(L"--title") ||
+               a_.HasText(L"--title-contains") || a_.Has(L"--pid");
+    }
+    bool HasChildSelector() const {
+        return a_.Has(L"--child-class") || a_.HasText(L"--child-text") || a_.Has(L"--child-id") ||
+               a_.Has(L"--child-index") || a_.Has(L"--child-path") || a_.HasText(L"--button-text");
+    }
+
+    bool MatchesTop(HWND w) const {
+        if (a_.Has(L"--class") && ClassOf(w) != a_.Get(L"--class")) return false;
+        if (a_.HasText(L"--title") && TitleOf(w) != a_.Text(L"--title")) return false;
+        if (a_.HasText(L"--title-contains") &&
+            TitleOf(w).find(a_.Text(L"--title-contains")) == std::wstring::npos)
+            return false;
+        if (a_.Has(L"--pid")) {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(w, &pid);
+            if (pid != (DWORD)a_.UInt(L"--pid", 0)) return false;
+        }
+        if (a_.Has(L"--visible") && !IsWindowVisible(w)) return false;
+        return true;
+    }
+
+    std::vector<HWND> TopWindows() const {
+        std::vector<HWND> all;
+        if (a_.Has(L"--hwnd")) {
+            HWND w = (HWND)(uintptr_t)a_.UInt(L"--hwnd", 0);
+            if (IsWindow(w) && MatchesTop(w)) all.push_back(w);
+            return all;
+        }
+        EnumWindows(
+            [](HWND w, LPARAM lp) -> BOOL {
+                reinterpret_cast<std::vector<HWND>*>(lp)->push_back(w);
+                return TRUE;
+            },
+            (LPARAM)&all);
+        std::vector<HWND> r;
+        for (HWND w : all)
+            if (MatchesTop(w)) r.push_back(w);
+        return r;
+    }
+
+    HWND FindTop() const {
+        if (!HasTopSelector()) throw Usage{"no window selector (--class, --title, --hwnd, ...)"};
+        auto v = TopWindows();
+        return v.empty() ? nullptr : v.front();
+    }
+
+    static std::vector<HWND> Descendants(HWND parent, bool directOnly) {
+        std::vector<HWND> all;
+        EnumChildWindows(
+            parent,
+            [](HWND w, LPARAM lp) -> BOOL {
+                reinterpret_cast<std::vector<HWND>*>(lp)->push_back(w);
+                return TRUE;
+            },
+            (LPARAM)&all);
+        if (!directOnly) return all;
+        std::vector<HWND> r;
+        for (HWND w : all)
+            if (GetParent(w) == parent) r.push_back(w);
+        return r;
+    }
+
+    HWND FindChild(HWND top) const {
+        if (a_.Has(L"--child-path")) {
+            HWND cur = top;
+            std::wstring path = a_.Get(L"--child-path");
+            size_t pos = 0;
+            while (cur && pos <= path.size()) {
+                size_t slash = path.find(L'/', pos);
+                std::wstring step = path.substr(pos, slash == std::wstring::npos ? std::wstring::npos
+                                                                                 : slash - pos);
+                pos = slash == std::wstring::npos ? path.size() + 1 : slash + 1;
+                std::wstring cls = step;
+                int index = 0;
+                size_t hash = step.find(L'#');
+                if (hash != std::wstring::npos) {
+                    cls = step.substr(0, hash);
+                    index = _wtoi(step.c_str() + hash + 1);
+                }
+                HWND next = nullptr;
+                int seen = 0;
+                for (HWND c : Descendants(cur, true)) {
+                    if (ClassOf(c) != cls) continue;
+                    if (seen++ == index) {
+                        next = c;
+                        break;
+                    }
+                }
+                cur = next;
+            }
+            return cur;
+        }
+        int index = (int)a_.Int(L"--child-index", 0);
+        int seen = 0;
+        for (HWND c : Descendants(top, false)) {
+            if (a_.Has(L"--child-class") && ClassOf(c) != a_.Get(L"--child-class")) continue;
+            if (a_.Has(L"--child-visible") && !IsWindowVisible(c)) continue;
+            if (a_.Has(L"--child-id") && GetDlgCtrlID(c) != (int)a_.Int(L"--child-id", 0)) continue;
+            if (a_.HasText(L"--child-text") && TitleOf(c) != a_.Text(L"--child-text")) continue;
+            if (a_.HasText(L"--button-text")) {
+                std::wstring want = a_.Text(L"--button-text");
+                std::wstring have = TitleOf(c);
+                if (have != want && WithoutAmpersand(have) != want) continue;
+            }
+            if (seen++ == index) return c;
+        }
+        return nullptr;
+    }
+
+    // Waits for the top-level window (and the control when one is selected).
+    HWND Target(bool childRequired) const {
+        Deadline d(timeout_);
+        for (;;) {
+            HWND top = FindTop();
+            if (top) {
+                if (!childRequired && !HasChildSelector()) return top;
+                HWND c = FindChild(top);
+                if (c) return c;
+            }
+            if (d.Passed()) {
+                if (!top) throw Failure{"window not found within " + Num(timeout_) + " ms"};
+                throw Failure{"control not found within " + Num(timeout_) + " ms"};
+            }
+            Sleep(50);
+        }
+    }
+    HWND TopTarget() const {
+        Deadline d(timeout_);
+        for (;;) {
+            HWND top = FindTop();
+            if (top) return top;
+            if (d.Passed()) throw Failure{"window not found within " + Num(timeout_) + " ms"};
+            Sleep(50);
+        }
+    }
+
+    std::wstring PosText(size_t i, const char* what) const {
+        if (a_.Pos().size() <= i) throw Usage{std::string("missing ") + what};
+        return a_.Pos()[i];
+    }
+
+    int Run() {
+        if (a_.Pos().empty()) throw Usage{"no subcommand"};
+        const std::wstring cmd = a_.Pos()[0];
+        UINT smto = (UINT)(timeout_ > 0 ? timeout_ : 1);
+
+        if (cmd == L"wait-window") {
+            Out(Num(HandleValue(TopTarget())));
+            return 0;
+        }
+        if (cmd == L"wait-gone") {
+            Deadline d(timeout_);
+            while (FindTop()) {
+                if (d.Passed()) throw Failure{"window still there after " + Num(timeout_) + " ms"};
+                Sleep(50);
+            }
+            Out("gone");
+            return 0;
+        }
+        if (cmd == L"wait-child" || cmd == L"find-child") {
+            if (!HasChildSelector()) throw Usage{"no control selector"};
+            Out(Num(HandleValue(Target(true))));
+            return 0;
+        }
+        if (cmd == L"list-windows" || cmd == L"count-windows") {
+            std::vector<HWND> v;
+            if (HasTopSelector()) {
+                v = TopWindows();
+            } else {
+                EnumWindows(
+                    [](HWND w, LPARAM lp) -> BOOL {
+                        reinterpret_cast<std::vector<HWND>*>(lp)->push_back(w);
+                        return TRUE;
+                    },
+                    (LPARAM)&v);
+            }
+            if (cmd == L"count-windows") {
+                Out(Num(v.size()));
+                return 0;
+            }
+            for (HWND w : v) {
+                DWORD pid = 0;
+                GetWindowThreadProcessId(w, &pid);
+                Out(Num(HandleValue(w)) + "\t" + Num(pid) + "\t" + U(ClassOf(w)) + "\t" +
+                    U(TitleOf(w)) + (IsWindowVisible(w) ? "\tvisible" : "\thidden"));
+            }
+            return 0;
+        }
+        if (cmd == L"ping") {
+            HWND w = TopTarget();
+            DWORD t0 = GetTickCount();
+            DWORD_PTR r = 0;
+            if (!SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, smto, &r))
+                throw Failure{"no answer within " + Num(timeout_) + " ms"};
+            Out("ok " + Num(GetTickCount() - t0));
+            return 0;
+        }
+        if (cmd == L"set-text" || cmd == L"type-text") {
+            std::wstring text = a_.HasText(L"--text") ? a_.Text(L"--text") : PosText(1, "TEXT");
+            HWND w = Target(false);
+            if (cmd == L"set-text") {
+                DWORD_PTR r = 0;
+                if (!SendMessageTimeoutW(w, WM_SETTEXT, 0, (LPARAM)text.c_str(), SMTO_ABORTIFHUNG,
+                                         smto, &r))
+                    throw Failure{"WM_SETTEXT got no answer"};
+                if (!r) throw Failure{"WM_SETTEXT was refused"};
+            } else {
+                for (wchar_t c : text) PostMessageW(w, WM_CHAR, (WPARAM)c, 1);
+            }
+            Out("ok");
+            return 0;
+        }
+        if (cmd == L"get-text" || cmd == L"wait-text") {
+            HWND w = Target(false);
+            std::wstring text;
+            if (cmd == L"get-text") {
+                if (!ControlText(w, text, smto)) throw Failure{"WM_GETTEXT got no answer"};
+                Out(U(text));
+                return 0;
+            }
+            std::wstring want = a_.HasText(L"--text") ? a_.Text(L"--text") : PosText(1, "TEXT");
+            Deadline d(timeout_);
+            for (;;) {
+                if (ControlText(w, text, 1000) && text == want) {
+                    Out(U(text));
+                    return 0;
+                }
+                if (d.Passed()) throw Failure{"text is \"" + U(text) + "\", not \"" + U(want) + "\""};
+                Sleep(50);
+            }
+        }
+        if (cmd == L"click") {
+            HWND w = Target(false);
+            if (a_.Has(L"--send")) {
+                DWORD_PTR r = 0;
+                if (!SendMessageTimeoutW(w, BM_CLICK, 0, 0, SMTO_NORMAL, smto, &r))
+                    throw Failure{"BM_CLICK did not return within " + Num(timeout_) + " ms"};
+            } else if (!PostMessageW(w, BM_CLICK, 0, 0)) {
+                throw Failure{"PostMessage failed"};
+            }
+            Out("ok");
+            return 0;
+        }
+        if (cmd == L"combo-items") {
+            HWND w = HasChildSelector() ? Target(true) : nullptr;
+            // The edit field of a combo box stands for the combo box itself.
+            if (w && ClassOf(w) == L"Edit" && ClassOf(GetParent(w)) == L"ComboBox") w = GetParent(w);
+            if (!w) {
+                HWND top = TopTarget();
+                for (HWND c : Descendants(top, false))
+                    if (ClassOf(c) == L"ComboBox") {
+                        w = c;
+                        break;
+                    }
+                if (!w) throw Failure{"no combo box"};
+            }
+            DWORD_PTR count = 0;
+            if (!SendMessageTimeoutW(w, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, smto, &count))
+                throw Failure{"CB_GETCOUNT got no answer"};
+            if ((LONG_PTR)count == CB_ERR) throw Failure{"CB_GETCOUNT failed"};
+            for (DWORD_PTR i = 0; i < count; ++i) {
+                DWORD_PTR len = 0;
+                SendMessageTimeoutW(w, CB_GETLBTEXTLEN, i, 0, SMTO_ABORTIFHUNG, smto, &len);
+                if ((LONG_PTR)len == CB_ERR) len = 0;
+                std::vector<wchar_t> buf(len + 256, L'\0');
+                DWORD_PTR r = 0;
+                SendMessageTimeoutW(w, CB_GETLBTEXT, i, (LPARAM)buf.data(), SMTO_ABORTIFHUNG, smto,
+                                    &r);
+                Out(U(buf.data()));
+            }
+            return 0;
+        }
+        if (cmd == L"combo-select") {
+            HWND w = Target(true);
+            long long index = a_.Int(L"--index", -2);
+            if (index < -1) throw Usage{"--index N is needed"};
+            DWORD_PTR r = 0;
+            SendMessageTimeoutW(w, CB_SETCURSEL, (WPARAM)index, 0, SMTO_ABORTIFHUNG, smto, &r);
+            PostMessageW(GetParent(w), WM_COMMAND,
+                         MAKEWPARAM(GetDlgCtrlID(w), CBN_SELCHANGE), (LPARAM)w);
+            Out("ok");
+            return 0;
+        }
+        if (cmd == L"close") {
+            HWND w = TopTarget();
+            PostMessageW(w, WM_CLOSE, 0, 0);
+            Out("ok");
+            return 0;
+        }
+        if (cmd == L"post" || cmd == L"send") {
+            HWND w = Target(false);
+            UINT msg = (UINT)a_.UInt(L"--msg", 0);
+            WPARAM wp = (WPARAM)a_.UInt(L"--wparam", 0);
+            LPARAM lp = (LPARAM)a_.Int(L"--lparam", 0);
+            if (cmd == L"post") {
+                if (!PostMessageW(w, msg, wp, lp)) throw Failure{"PostMessage failed"};
+                Out("ok");
+            } else {
+                DWORD_PTR r = 0;
+                if (!SendMessageTimeoutW(w, msg, wp, lp, SMTO_ABORTIFHUNG, smto, &r))
+                    throw Failure{"no answer"};
+                Out(Num((unsigned long long)r));
+            }
+            return 0;
+        }
+        if (cmd == L"command") {
+            HWND w = TopTarget();
+            PostMessageW(w, WM_COMMAND, (WPARAM)a_.UInt(L"--id", 0), 0);
+            Out("ok");
+            return 0;
+        }
+        if (cmd == L"key") return Key();
+        if (cmd == L"mouse") return Mouse();
+        if (cmd == L"offset-of") {
+            if (!HasChildSelector()) throw Usage{"no control selector"};
+            HWND c = Target(true);
+            HWND top = GetAncestor(c, GA_ROOT);
+            RECT rt, rc;
+            GetWindowRect(top, &rt);
+            GetWindowRect(c, &rc);
+            int x = (rc.left + rc.right) / 2 - rt.left;
+            int y = (rc.top + rc.bottom) / 2 - rt.top;
+            Out(Num(x) + " " + Num(y));
+            return 0;
+        }
+        if (cmd == L"rect") {
+            HWND w = Target(false);
+            RECT r;
+            GetWindowRect(w, &r);
+            Out(std::to_string(r.left) + " " + std::to_string(r.top) + " " +
+                std::to_string(r.right) + " " + std::to_string(r.bottom));
+            return 0;
+        }
+        if (cmd == L"move") {
+            HWND w = TopTarget();
+            RECT r;
+            GetWindowRect(w, &r);
+            int x = (int)a_.Int(L"--x", r.left), y = (int)a_.Int(L"--y", r.top);
+            int cw = (int)a_.Int(L"--w", r.right - r.left), ch = (int)a_.Int(L"--h", r.bottom - r.top);
+            if (!SetWindowPos(w, nullptr, x, y, cw, ch, SWP_NOZORDER | SWP_NOACTIVATE))
+                throw Failure{"SetWindowPos failed"};
+            GetWindowRect(w, &r);
+            Out(std::to_string(r.left) + " " + std::to_string(r.top) + " " +
+                std::to_string(r.right) + " " + std::to_string(r.bottom));
+            return 0;
+        }
+        if (cmd == L"foreground") {
+            HWND w = GetForegroundWindow();
+            Out(Num(HandleValue(w)) + "\t" + U(ClassOf(w)) + "\t" + U(TitleOf(w)));
+            return 0;
+        }
+        if (cmd == L"set-foreground") {
+            HWND w = TopTarget();
+            if (!SetForegroundWindow(w)) throw Failure{"SetForegroundWindow failed"};
+            Out("ok");
+            return 0;
+        }
+        if (cmd == L"wait-foreground") {
+            Deadline d(timeout_);
+            for (;;) {
+                HWND f = GetForegroundWindow();
+                if (f && MatchesTop(f) && (!a_.Has(L"--hwnd") ||
+                                           f == (HWND)(uintptr_t)a_.UInt(L"--hwnd", 0))) {
+                    Out(Num(HandleValue(f)));
+                    return 0;
+                }
+                if (d.Passed())
+                    throw Failure{"foreground is " + U(ClassOf(f)) + " \"" + U(TitleOf(f)) + "\""};
+                Sleep(50);
+            }
+        }
+        if (cmd == L"screenshot") return Screenshot();
+        if (cmd == L"clipboard-get") return ClipboardGet();
+        if (cmd == L"clipboard-set") return ClipboardSet();
+        throw Usage{"unknown subcommand " + U(cmd)};
+    }
+
+    int Key() {
+        UINT vk = (UINT)a_.UInt(L"--vk", 0);
+        if (!vk) throw Usage{"--vk is needed"};
+        std::wstring mods = a_.Get(L"--mods");
+        std::vector<WORD> modKeys;
+        if (mods.find(L"ctrl") != std::wstring::npos) modKeys.push_back(VK_CONTROL);
+        if (mods.find(L"shift") != std::wstring::npos) modKeys.push_back(VK_SHIFT);
+        if (mods.find(L"alt") != std::wstring::npos) modKeys.push_back(VK_MENU);
+        bool down = !a_.Has(L"--up"), up = !a_.Has(L"--down");
+        std::vector<INPUT> in;
+        auto push = [&](WORD k, bool release) {
+            INPUT i = {};
+            i.type = INPUT_KEYBOARD;
+            i.ki.wVk = k;
+            i.ki.wScan = (WORD)MapVirtualKeyW(k, 0);
+            i.ki.dwFlags = release ? KEYEVENTF_KEYUP : 0;
+            in.push_back(i);
+        };
+        if (down) {
+            for (WORD m : modKeys) push(m, false);
+            push((WORD)vk, false);
+        }
+        if (up) {
+            push((WORD)vk, true);
+            for (auto it = modKeys.rbegin(); it != modKeys.rend(); ++it) push(*it, true);
+        }
+        UINT sent = SendInput((UINT)in.size(), in.data(), sizeof(INPUT));
+        if (sent != in.size()) throw Failure{"SendInput sent " + Num(sent) + " of " + Num(in.size())};
+        Out("ok");
+        return 0;
+    }
+
+    int Mouse() {
+        int x = (int)a_.Int(L"--x", 0), y = (int)a_.Int(L"--y", 0);
+        std::wstring b = a_.Get(L"--button", L"left");
+        int clicks = (int)a_.Int(L"--clicks", 1);
+        DWORD downFlag = MOUSEEVENTF_LEFTDOWN, upFlag = MOUSEEVENTF_LEFTUP;
+        if (b == L"middle") downFlag = MOUSEEVENTF_MIDDLEDOWN, upFlag = MOUSEEVENTF_MIDDLEUP;
+        if (b == L"right") downFlag = MOUSEEVENTF_RIGHTDOWN, upFlag = MOUSEEVENTF_RIGHTUP;
+        SetCursorPos(x, y);
+        for (int i = 0; i < clicks; ++i) {
+            mouse_event(downFlag, 0, 0, 0, 0);
+            mouse_event(upFlag, 0, 0, 0, 0);
+        }
+        Out("ok");
+        return 0;
+    }
+
+    int Screenshot() {
+        std::wstring out = a_.Get(L"--out");
+        if (out.empty()) throw Usage{"--out FILE.bmp is needed"};
+        RECT r;
+        if (a_.Has(L"--root")) {
+            r.left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+            r.top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+            r.right = r.left + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+            r.bottom = r.top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+        } else {
+            HWND w = Target(false);
+            GetWindowRect(w, &r);
+            int m = (int)a_.Int(L"--margin", 0);
+            InflateRect(&r, m, m);
+        }
+        int w = r.right - r.left, h = r.bottom - r.top;
+        if (w <= 0 || h <= 0) throw Failure{"empty rectangle"};
+        HDC screen = GetDC(nullptr);
+        HDC mem = CreateCompatibleDC(screen);
+        BITMAPINFO bi = {};
+        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+        bi.bmiHeader.biWidth = w;
+        bi.bmiHeader.biHeight = h;  // bottom-up, as a BMP file stores it
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 24;
+        bi.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ old = SelectObject(mem, bmp);
+        BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY | CAPTUREBLT);
+        GdiFlush();
+        DWORD stride = ((DWORD)w * 3 + 3) & ~3u;
+        DWORD size = stride * (DWORD)h;
+        BITMAPFILEHEADER fh = {};
+        fh.bfType = 0x4D42;
+        fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
+        fh.bfSize = fh.bfOffBits + size;
+        HANDLE f = CreateFileW(fixture::ToWindowsPath(out).c_str(), GENERIC_WRITE, 0, nullptr,
+                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        bool ok = f != INVALID_HANDLE_VALUE;
+        if (ok) {
+            DWORD n;
+            ok = WriteFile(f, &fh, sizeof fh, &n, nullptr) &&
+                 WriteFile(f, &bi.bmiHeader, sizeof bi.bmiHeader, &n, nullptr) &&
+                 WriteFile(f, bits, size, &n, nullptr);
+            CloseHandle(f);
+        }
+        SelectObject(mem, old);
+        DeleteObject(bmp);
+        DeleteDC(mem);
+        ReleaseDC(nullptr, screen);
+        if (!ok) throw Failure{"cannot write " + U(out)};
+        Out(std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(w) + "x" +
+            std::to_string(h));
+        return 0;
+    }
+
+    int ClipboardGet() {
+        Deadline d(timeout_);
+        while (!OpenClipboard(nullptr)) {
+            if (d.Passed()) throw Failure{"cannot open the clipboard"};
+            Sleep(20);
+        }
+        std::wstring text;
+        HANDLE h = GetClipboardData(CF_UNICODETEXT);
+        if (h) {
+            const wchar_t* p = (const wchar_t*)GlobalLock(h);
+            if (p) text = p;
+            GlobalUnlock(h);
+        }
+        CloseClipboard();
+        if (!h) throw Failure{"no text on the clipboard"};
+        Out(U(text));
+        return 0;
+    }
+
+    int ClipboardSet() {
+        std::wstring text = a_.HasText(L"--text") ? a_.Text(L"--text") : PosText(1, "TEXT");
+        // A window owns the data, so that it can be handed out while we keep running.
+        HWND owner = CreateWindowExW(0, L"STATIC", L"e2e clipboard owner", 0, 0, 0, 0, 0,
+                                     HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
+        Deadline d(timeout_);
+        while (!OpenClipboard(owner)) {
+            if (d.Passed()) throw Failure{"cannot open the clipboard"};
+            Sleep(20);
+        }
+        EmptyClipboard();
+        size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+        HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, bytes);
+        memcpy(GlobalLock(g), text.c_str(), bytes);
+        GlobalUnlock(g);
+        bool ok = SetClipboardData(CF_UNICODETEXT, g) != nullptr;
+        CloseClipboard();
+        if (!ok) throw Failure{"SetClipboardData failed"};
+        Out("ok");
+        // Keep pumping for a while: other processes may need the owner to hand the data out.
+        Deadline hold(a_.Int(L"--hold-ms", 0));
+        MSG m;
+        while (!hold.Passed()) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, hold.Left(), QS_ALLINPUT);
+            while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&m);
+                DispatchMessageW(&m);
+            }
+        }
+        DestroyWindow(owner);
+        return 0;
+    }
+
+private:
+    const Args& a_;
+    long long timeout_;
+};
+
+}  // namespace
+
+int main() {
+    try {
+        Args args;
+        Driver d(args);
+        return d.Run();
+    } catch (const Usage& u) {
+        Err("usage: " + u.what);
+        return 64;
+    } catch (const Failure& f) {
+        Err(f.what);
+        return 1;
+    }
+}
