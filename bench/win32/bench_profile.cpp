@@ -151,7 +151,7 @@ public:
     bool PostMessage(Wnd, std::uint32_t, std::uintptr_t, std::intptr_t) override { return false; }
     std::intptr_t SendMessage(Wnd, std::uint32_t, std::uintptr_t, std::intptr_t) override { return 0; }
     void KeybdEvent(std::uint8_t, std::uint8_t, std::uint32_t) override {}
-    void MouseEvent(std::uint32_t) override {}
+    void MouseEvent(std::uint32_t, Point) override {}
     bool GetCursorPos(Point&) override { return false; }
     bool SetCursorPos(Point) override { return false; }
     std::uint32_t MapVirtualKey(std::uint32_t, std::uint32_t) override { return 0; }

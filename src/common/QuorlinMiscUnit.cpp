@@ -67,14 +67,17 @@ void ClickCaption(OsPort& port, Wnd wnd) {
     const std::int64_t y = std::int64_t{normal.top} + halfCaption;
     const Point at{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
 
+    // Injected mouse input is processed later than the call returns: every click carries its
+    // point, and the way back is an injected move too, so that the clicks cannot land wherever
+    // the cursor has gone in the meantime.
     Point saved;
     const bool haveSaved = port.GetCursorPos(saved);
     port.SetCursorPos(at);
-    port.MouseEvent(input::MOUSEEVENTF_MIDDLEDOWN);
-    port.MouseEvent(input::MOUSEEVENTF_MIDDLEUP);
-    port.MouseEvent(input::MOUSEEVENTF_MIDDLEDOWN);
-    port.MouseEvent(input::MOUSEEVENTF_MIDDLEUP);
-    if (haveSaved) port.SetCursorPos(saved);
+    port.MouseEvent(input::MOUSEEVENTF_MIDDLEDOWN, at);
+    port.MouseEvent(input::MOUSEEVENTF_MIDDLEUP, at);
+    port.MouseEvent(input::MOUSEEVENTF_MIDDLEDOWN, at);
+    port.MouseEvent(input::MOUSEEVENTF_MIDDLEUP, at);
+    if (haveSaved) port.MouseEvent(0, saved);
 }
 
 TWindowsKind WindowsKindOf(bool queryOk, const OsVersion& version) {

@@ -125,7 +125,10 @@ public:
     virtual std::intptr_t SendMessage(Wnd wnd, std::uint32_t message, std::uintptr_t wParam,
                                       std::intptr_t lParam) = 0;
     virtual void KeybdEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) = 0;
-    virtual void MouseEvent(std::uint32_t flags) = 0;
+    // A synthesized mouse event (button flags; 0 = a move only) at the screen point `at`. The
+    // point travels with the event, so it lands there even when the cursor moves again before
+    // the system has processed it.
+    virtual void MouseEvent(std::uint32_t flags, Point at) = 0;
     virtual bool GetCursorPos(Point& out) = 0;
     virtual bool SetCursorPos(Point pt) = 0;
     virtual std::uint32_t MapVirtualKey(std::uint32_t code, std::uint32_t mapType) = 0;

@@ -69,7 +69,7 @@ TEST_F(RulesTest, LongmanGetsAPokeInsteadOfThePaste) {
     bool broughtUp = false;
     for (const FakeCall& c : desk.Calls("BringWindowToTop")) broughtUp |= c.wnd == ldoce.frame;
     EXPECT_TRUE(broughtUp);
-    EXPECT_EQ(desk.Calls("MouseEvent").size(), 4u);
+    EXPECT_EQ(desk.Calls("MouseEvent").size(), 5u);  // two clicks and the way back
 }
 
 TEST_F(RulesTest, LongmanWithoutActivationStillPokesButDoesNotBringForward) {

@@ -278,13 +278,18 @@ TEST(ClickCaption, RestoresAMinimisedWindowAndClicksTheMiddleOfTheNormalCaption)
             steps.push_back("to " + std::to_string(static_cast<std::int32_t>(call.a)) + "," +
                             std::to_string(static_cast<std::int32_t>(call.b)));
         } else if (call.fn == "MouseEvent") {
-            steps.push_back(call.a == input::MOUSEEVENTF_MIDDLEDOWN ? "down"
-                            : call.a == input::MOUSEEVENTF_MIDDLEUP ? "up"
-                                                                    : "other");
+            const std::string at = " " + std::to_string(static_cast<std::int32_t>(call.b)) + "," +
+                                   std::to_string(static_cast<std::int32_t>(call.c));
+            steps.push_back((call.a == input::MOUSEEVENTF_MIDDLEDOWN ? "down"
+                             : call.a == input::MOUSEEVENTF_MIDDLEUP ? "up"
+                             : call.a == 0                          ? "move"
+                                                                    : "other") +
+                            at);
         }
     }
-    EXPECT_EQ(steps, (std::vector<std::string>{"to 250,209", "down", "up", "down", "up",
-                                               "to 7,8"}));
+    // Each click carries its point; the way back is queued behind them.
+    EXPECT_EQ(steps, (std::vector<std::string>{"to 250,209", "down 250,209", "up 250,209",
+                                               "down 250,209", "up 250,209", "move 7,8"}));
     EXPECT_EQ(desk.cursor, (Point{7, 8}));
 }
 
@@ -293,7 +298,7 @@ TEST(ClickCaption, LeavesAWindowThatIsNotMinimisedAsItIs) {
     Wnd dic = desk.AddWindow(TopLevel("Dic", "T", {0, 0, 200, 100}));
     ClickCaption(desk, dic);
     EXPECT_TRUE(desk.Calls("ShowWindow").empty());
-    EXPECT_EQ(desk.Calls("MouseEvent").size(), 4u);
+    EXPECT_EQ(desk.Calls("MouseEvent").size(), 5u);
 }
 
 TEST(ClickCaption, DoesNotClickWithoutThePlacement) {

@@ -159,7 +159,7 @@ TEST_F(StepTest, MinimisedDictionaryIsRestoredAndItsCaptionClicked) {
     desk.ClearLog();
     Step(true, other);
     EXPECT_FALSE(desk.Window(a.frame).iconic);
-    EXPECT_EQ(desk.Calls("MouseEvent").size(), 4u);  // NT 5 and later
+    EXPECT_EQ(desk.Calls("MouseEvent").size(), 5u);  // NT 5 and later: two clicks, way back
 }
 
 TEST_F(TriggerTest, StepWithoutDestinationsOrWindowsDoesNothing) {

@@ -547,9 +547,11 @@ void FakeDesktop::KeybdEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t f
     call.result = !ShouldFail("KeybdEvent");
 }
 
-void FakeDesktop::MouseEvent(std::uint32_t flags) {
-    FakeCall& call = Log("MouseEvent", 0, flags);
+void FakeDesktop::MouseEvent(std::uint32_t flags, Point at) {
+    FakeCall& call = Log("MouseEvent", 0, flags, static_cast<std::uint32_t>(at.x),
+                         static_cast<std::uint32_t>(at.y));
     call.result = !ShouldFail("MouseEvent");
+    if (call.result) cursor = at;
 }
 
 bool FakeDesktop::GetCursorPos(Point& out) {

@@ -146,7 +146,7 @@ public:
     std::intptr_t SendMessage(Wnd wnd, std::uint32_t message, std::uintptr_t wParam,
                               std::intptr_t lParam) override;
     void KeybdEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) override;
-    void MouseEvent(std::uint32_t flags) override;
+    void MouseEvent(std::uint32_t flags, Point at) override;
     bool GetCursorPos(Point& out) override;
     bool SetCursorPos(Point pt) override;
     std::uint32_t MapVirtualKey(std::uint32_t code, std::uint32_t mapType) override;
