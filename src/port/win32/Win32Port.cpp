@@ -245,7 +245,19 @@ void Win32Port::KeybdEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t fla
     ::keybd_event(vk, scan, flags, 0);
 }
 
-void Win32Port::MouseEvent(std::uint32_t flags) { ::mouse_event(flags, 0, 0, 0, 0); }
+void Win32Port::MouseEvent(std::uint32_t flags, Point at) {
+    // Absolute coordinates normalised to 0..65535 over the virtual desktop (all monitors).
+    const int left = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int width = ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    const int height = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    if (width <= 1 || height <= 1) return;
+    const auto normalise = [](int v, int origin, int extent) {
+        return static_cast<DWORD>(::MulDiv(v - origin, 65535, extent - 1));
+    };
+    ::mouse_event(flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK,
+                  normalise(at.x, left, width), normalise(at.y, top, height), 0, 0);
+}
 
 bool Win32Port::GetCursorPos(Point& out) {
     POINT p{};
