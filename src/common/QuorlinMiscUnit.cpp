@@ -3,12 +3,12 @@
 
 #include <limits>
 
+#include "common/CommaText.h"
+
 namespace quorlin {
 
 namespace {
 
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-bool IsTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
 
 // Blanks and control characters separate command-line parameters.
 bool IsSeparator(unsigned char c) { return c <= 0x20; }
@@ -154,9 +154,9 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
         bool quoted = false;
         while (i < n) {
             const unsigned char c = byte(i);
-            if (IsLeadByte(c)) {
-                program += commandLine[i++];
-                if (i < n && IsTrailByte(byte(i))) program += commandLine[i++];
+            if (Cp932CharLen(commandLine, i) == 2) {
+                program.append(commandLine, i, 2);
+                i += 2;
             } else if (c == '"') {
                 quoted = !quoted;
                 ++i;
@@ -180,9 +180,9 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
         bool quoted = false;
         while (i < n) {
             const unsigned char c = byte(i);
-            if (IsLeadByte(c)) {
-                param += commandLine[i++];
-                if (i < n && IsTrailByte(byte(i))) param += commandLine[i++];
+            if (Cp932CharLen(commandLine, i) == 2) {
+                param.append(commandLine, i, 2);
+                i += 2;
             } else if (c == '\\') {
                 std::size_t run = 0;
                 while (i < n && byte(i) == '\\') {
@@ -243,7 +243,7 @@ std::string UrlEncode(const std::string& text) {
     };
     for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (IsLeadByte(c)) {
+        if (IsCp932LeadByte(c)) {
             percent(c);
             if (i + 1 < text.size()) percent(static_cast<unsigned char>(text[++i]));
         } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
