@@ -428,15 +428,7 @@ void TQuorlinMain::UnregisterHotKeys() {
 void TQuorlinMain::WMHotKey(int id) {
     switch (id) {
     case hkSend:
-        try {
-            std::string text;
-            if (!port_.GetClipboardText(view_.Handle(), text)) return;
-            SetWordText(text, true);
-            FClipboardTriggered = true;
-            btnSendClick();
-        } catch (...) {
-            // The send hotkey never shows an error.
-        }
+        SearchClipboardText();
         return;
     case hkActivate:
         if (view_.IsMinimized()) view_.Restore();
@@ -529,6 +521,10 @@ void TQuorlinMain::SetWordText(const std::string& text, bool repaint) {
 void TQuorlinMain::WMDrawClipboard() {
     if (FNextClipViewer != 0) port_.SendMessage(FNextClipViewer, msg::WM_DRAWCLIPBOARD, 0, 0);
     if (!view_.IsVisible() || !IsMenuChecked(idDetectClipboardChange)) return;
+    SearchClipboardText();
+}
+
+void TQuorlinMain::SearchClipboardText() {
     try {
         std::string text;
         if (!port_.GetClipboardText(view_.Handle(), text)) return;
@@ -536,7 +532,7 @@ void TQuorlinMain::WMDrawClipboard() {
         FClipboardTriggered = true;
         btnSendClick();
     } catch (...) {
-        // Searches the watch starts never show an error.
+        // Searches that the clipboard starts never show an error.
     }
 }
 

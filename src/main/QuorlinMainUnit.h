@@ -141,7 +141,8 @@ private:
     bool IsMenuChecked(int id);
     void SetMenuChecked(int id, bool checked);
     void SetWordText(const std::string& text, bool repaint);
-    void ClickSendGuarded();  // a click whose errors are dropped (clipboard watch, hotkey)
+    // The clipboard's text into the word box and a search, errors dropped (watch, send hotkey).
+    void SearchClipboardText();
     void BringForward(Wnd wnd);
     void StepDictionary(bool next);
     void ActivateApplication(int index);
