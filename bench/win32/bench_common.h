@@ -1,16 +1,10 @@
-// Shared pieces of the Windows benchmark programs: command-line options (through GetCommandLineW),
-// a microsecond clock that all processes of the machine share, process start and end, window
-// lookup, and the statistics the reports print.
+// Shared pieces of the Windows benchmark programs: those of the test fixtures (fixture_common.h:
+// command-line options, text conversion, window class and message loop), a microsecond clock that
+// all processes of the machine share, process start and end, window lookup, and the statistics the
+// reports print.
 #pragma once
 
-#ifndef UNICODE
-#define UNICODE
-#endif
-#ifndef _UNICODE
-#define _UNICODE
-#endif
-#include <windows.h>
-#include <shellapi.h>
+#include "fixture_common.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -21,76 +15,23 @@
 
 namespace bench {
 
+using fixture::FromUtf8;
+using fixture::Options;
+using fixture::ToUtf8;
+using fixture::ToWindowsPath;
+
 // Microseconds of QueryPerformanceCounter: the clock the fixture dictionaries stamp their logs
 // with, so times taken in different processes can be subtracted.
 inline double NowUs() {
-    static LARGE_INTEGER freq = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER c;
-    QueryPerformanceCounter(&c);
-    return (double)(c.QuadPart / freq.QuadPart) * 1e6 +
-           (double)(c.QuadPart % freq.QuadPart) * 1e6 / (double)freq.QuadPart;
-}
-
-inline std::string ToUtf8(const std::wstring& w) {
-    if (w.empty()) return std::string();
-    int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), (int)w.size(), nullptr, 0, nullptr, nullptr);
-    std::string s(n, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, w.data(), (int)w.size(), &s[0], n, nullptr, nullptr);
-    return s;
-}
-
-inline std::wstring FromUtf8(const std::string& s) {
-    if (s.empty()) return std::wstring();
-    int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), (int)s.size(), nullptr, 0);
-    std::wstring w(n, L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, s.data(), (int)s.size(), &w[0], n);
-    return w;
-}
-
-// A Unix path ("/work/x") becomes Z:\work\x; Windows paths are kept.
-inline std::wstring WindowsPath(std::wstring p) {
-    if (!p.empty() && p[0] == L'/') p = L"Z:" + p;
-    for (auto& c : p)
-        if (c == L'/') c = L'\\';
-    return p;
+    const long long freq = fixture::PerformanceFrequency();
+    const long long c = fixture::PerformanceCount();
+    return (double)(c / freq) * 1e6 + (double)(c % freq) * 1e6 / (double)freq;
 }
 
 inline std::wstring DirectoryOf(const std::wstring& path) {
     size_t slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? std::wstring(L".") : path.substr(0, slash);
 }
-
-// Options of the form --name value and --flag.
-class Options {
-public:
-    Options() {
-        int argc = 0;
-        LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-        for (int i = 1; i < argc; ++i) args_.push_back(argv[i]);
-        LocalFree(argv);
-    }
-    bool Has(const wchar_t* name) const {
-        for (auto& a : args_)
-            if (a == name) return true;
-        return false;
-    }
-    std::wstring Get(const wchar_t* name, const std::wstring& def = L"") const {
-        for (size_t i = 0; i + 1 < args_.size(); ++i)
-            if (args_[i] == name) return args_[i + 1];
-        return def;
-    }
-    long long Int(const wchar_t* name, long long def) const {
-        std::wstring v = Get(name);
-        return v.empty() ? def : wcstoll(v.c_str(), nullptr, 0);
-    }
-
-private:
-    std::vector<std::wstring> args_;
-};
 
 // Output that reaches the shell also from a program run under Wine.
 inline void Print(const char* fmt, ...) {

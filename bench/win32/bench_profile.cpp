@@ -14,51 +14,18 @@
 #include "settings/QuorlinIniDataUnit.h"
 
 // After the core's headers: their message constants share names with the <windows.h> macros.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+// The adapter's header removes the generic-name macros that collide with the port's method names.
+#include "port/win32/Win32Api.h"
 
-// The generic-name macros that collide with the port's method names.
-#undef FindWindow
-#undef FindWindowEx
-#undef GetWindowText
-#undef GetClassName
-#undef PostMessage
-#undef SendMessage
-#undef MapVirtualKey
-#undef GetProfileString
-#undef WriteProfileString
-#undef GetCommandLine
-#undef MessageBox
-#undef GetModuleFileName
-#undef GlobalAddAtom
-#undef GlobalGetAtomName
-#undef ReplaceFile
+#include "bench_common.h"
 
 using namespace quorlin;
 
 namespace {
 
-std::wstring Wide(const std::string& s) {
-    if (s.empty()) return std::wstring();
-    const int n = MultiByteToWideChar(932, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-    std::wstring w(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(932, 0, s.data(), static_cast<int>(s.size()), &w[0], n);
-    return w;
-}
+std::wstring Wide(const std::string& s) { return fixture::FromCodePage(s, 932); }
 
-std::string Narrow(const std::wstring& w) {
-    if (w.empty()) return std::string();
-    const int n = WideCharToMultiByte(932, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
-                                      nullptr, nullptr);
-    std::string s(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(932, 0, w.data(), static_cast<int>(w.size()), &s[0], n, nullptr, nullptr);
-    return s;
-}
+std::string Narrow(const std::wstring& w) { return fixture::ToCodePage(w, 932); }
 
 // The port's file functions with the W API, as the program uses them; everything else is inert.
 class FilePort : public OsPort {
@@ -318,14 +285,9 @@ bool ProfileSave(const TQuorlinIniData& d, const Profile& p) {
 // --- Measurement ---------------------------------------------------------------------------
 
 double NowMs() {
-    static LARGE_INTEGER freq = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER c;
-    QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(freq.QuadPart);
+    const long long freq = fixture::PerformanceFrequency();
+    const long long c = fixture::PerformanceCount();
+    return static_cast<double>(c) * 1000.0 / static_cast<double>(freq);
 }
 
 // Median time of `f` over runs, at least `minRuns` and until `budgetMs` is spent.

@@ -164,7 +164,7 @@ bool ReadSender(const bench::Options& opt, const wchar_t* prefix, Sender& s) {
     auto key = [&](const wchar_t* k) { return std::wstring(prefix) + k; };
     s.name = bench::ToUtf8(opt.Get(key(L"name").c_str(), prefix[2] == L'a' ? L"A" : L"B"));
     s.kind = bench::ToUtf8(opt.Get(key(L"kind").c_str(), L"minimal"));
-    s.exe = bench::WindowsPath(opt.Get(key(L"exe").c_str()));
+    s.exe = bench::ToWindowsPath(opt.Get(key(L"exe").c_str()));
     s.cls = opt.Get(key(L"class").c_str());
     s.args = opt.Get(key(L"args").c_str());
     if (s.exe.empty() || s.cls.empty() || (s.kind != "quorlin" && s.kind != "minimal")) {
@@ -374,8 +374,8 @@ int main() {
     bench::Options opt;
     Sender a, b;
     if (!ReadSender(opt, L"--a-", a) || !ReadSender(opt, L"--b-", b)) return 64;
-    std::wstring fixtureExe = bench::WindowsPath(opt.Get(L"--fixture"));
-    std::wstring dir = bench::WindowsPath(opt.Get(L"--workdir"));
+    std::wstring fixtureExe = bench::ToWindowsPath(opt.Get(L"--fixture"));
+    std::wstring dir = bench::ToWindowsPath(opt.Get(L"--workdir"));
     int count = (int)opt.Int(L"--count", 16);
     int rounds = (int)opt.Int(L"--rounds", 4);
     int clicks = (int)opt.Int(L"--clicks", 5);

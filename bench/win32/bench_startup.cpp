@@ -86,10 +86,10 @@ bool ReadHostMemory(const std::wstring& exe, HostMemory& m) {
 bool ReadProgram(const bench::Options& opt, const wchar_t* prefix, Program& p) {
     auto key = [&](const wchar_t* k) { return std::wstring(prefix) + k; };
     p.name = bench::ToUtf8(opt.Get(key(L"name").c_str(), prefix[2] == L'a' ? L"A" : L"B"));
-    p.exe = bench::WindowsPath(opt.Get(key(L"exe").c_str()));
+    p.exe = bench::ToWindowsPath(opt.Get(key(L"exe").c_str()));
     p.cls = opt.Get(key(L"class").c_str());
-    p.iniTemplate = bench::WindowsPath(opt.Get(key(L"ini-template").c_str()));
-    p.ini = bench::WindowsPath(opt.Get(key(L"ini").c_str()));
+    p.iniTemplate = bench::ToWindowsPath(opt.Get(key(L"ini-template").c_str()));
+    p.ini = bench::ToWindowsPath(opt.Get(key(L"ini").c_str()));
     if (p.exe.empty() || p.cls.empty()) {
         fprintf(stderr, "bench_startup: %ls and %ls are required\n", key(L"exe").c_str(),
                 key(L"class").c_str());

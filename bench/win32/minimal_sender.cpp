@@ -35,7 +35,7 @@ HWND g_send = nullptr;
 const int kSendId = 101;
 
 bool LoadDestinations(const std::wstring& path) {
-    std::ifstream in(bench::WindowsPath(path).c_str());
+    std::ifstream in(bench::ToWindowsPath(path).c_str());
     if (!in) return false;
     std::string line;
     while (std::getline(in, line)) {
@@ -136,17 +136,11 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int show) {
     g_interval = (DWORD)opt.Int(L"--interval", 0);
     g_forceBringToTop = opt.Has(L"--force-bring-to-top");
 
-    WNDCLASSEXW wc = {};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = WindowProc;
-    wc.hInstance = inst;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
-    wc.lpszClassName = L"QuorlinBenchSender";
-    if (!RegisterClassExW(&wc)) return 2;
-    HWND w = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"Minimal sender",
-                             WS_OVERLAPPEDWINDOW, (int)opt.Int(L"--x", 0), (int)opt.Int(L"--y", 0),
-                             225, 86, nullptr, nullptr, inst, nullptr);
+    const wchar_t* const cls = L"QuorlinBenchSender";
+    if (!fixture::RegisterWindowClass(inst, cls, WindowProc, COLOR_BTNFACE)) return 2;
+    HWND w = CreateWindowExW(WS_EX_TOPMOST, cls, L"Minimal sender", WS_OVERLAPPEDWINDOW,
+                             (int)opt.Int(L"--x", 0), (int)opt.Int(L"--y", 0), 225, 86, nullptr,
+                             nullptr, inst, nullptr);
     if (!w) return 2;
     g_word = CreateWindowExW(0, L"ComboBox", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN,
                              8, 8, 153, 200, w, (HMENU)100, inst, nullptr);

@@ -16,23 +16,13 @@ LRESULT CALLBACK WindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int show) {
-    WNDCLASSEXW wc = {};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = WindowProc;
-    wc.hInstance = inst;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
-    wc.lpszClassName = L"QuorlinBenchMinimal";
-    if (!RegisterClassExW(&wc)) return 2;
-    HWND w = CreateWindowExW(0, wc.lpszClassName, L"Minimal", WS_OVERLAPPEDWINDOW, 0, 0, 225, 86,
-                             nullptr, nullptr, inst, nullptr);
+    const wchar_t* const cls = L"QuorlinBenchMinimal";
+    if (!fixture::RegisterWindowClass(inst, cls, WindowProc, COLOR_BTNFACE)) return 2;
+    HWND w = CreateWindowExW(0, cls, L"Minimal", WS_OVERLAPPEDWINDOW, 0, 0, 225, 86, nullptr,
+                             nullptr, inst, nullptr);
     if (!w) return 2;
     ShowWindow(w, show);
     UpdateWindow(w);
-    MSG m;
-    while (GetMessageW(&m, nullptr, 0, 0) > 0) {
-        TranslateMessage(&m);
-        DispatchMessageW(&m);
-    }
+    fixture::RunMessageLoop();
     return 0;
 }
