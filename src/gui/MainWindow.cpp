@@ -1,6 +1,7 @@
 #include "gui/MainWindow.h"
 
 #include <exception>
+#include <initializer_list>
 
 #include "main/QuorlinProgram.h"
 #include "port/win32/Cp932.h"
@@ -41,6 +42,23 @@ const std::wstring& MainClassName() {
 }
 
 bool IsUnset(const Rect& r) { return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0; }
+
+Rect ToRect(const RECT& r) {
+    Rect out;
+    out.left = r.left;
+    out.top = r.top;
+    out.right = r.right;
+    out.bottom = r.bottom;
+    return out;
+}
+
+// A child's window rectangle in its parent's client coordinates.
+RECT ChildRect(HWND child, HWND parent) {
+    RECT r{};
+    ::GetWindowRect(child, &r);
+    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
 
 // Runs a logic call outside the window procedure with the same error box.
 template <typename Fn>
@@ -96,9 +114,10 @@ bool MainWindow::Create(int showCommand) {
     send_ = controls_.Get("btnSend");
     group_ = controls_.Get("cmbGroupName");
     defaultButtonId_ = controls_.DefaultButtonId();
-    measure_ = ::CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | CBS_DROPDOWN, 0, 0, 64, 200,
-                                 Hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIdMeasure)),
-                                 instance, nullptr);
+    // The combo boxes stand where the set has just moved them.
+    for (HWND combo : {word_, group_})
+        if (const ControlRow* row = controls_.Find(combo))
+            NoteComboPlace(combo, ToRect(controls_.PlaceOf(*row, dpi_)));
 
     logic_ = std::make_unique<TQuorlinMain>(port_, *this);
     ready_ = true;
@@ -149,16 +168,24 @@ void MainWindow::RenderControl(HWND control, const ControlModel& model) {
         ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     if (!IsUnset(model.bounds)) {
         // A closed combo box's window is as high as its box, so both kinds compare alike.
-        RECT current{};
-        ::GetWindowRect(control, &current);
-        ::MapWindowPoints(nullptr, Hwnd(), reinterpret_cast<POINT*>(&current), 2);
+        const RECT current = ChildRect(control, Hwnd());
         const bool moved = current.left != model.bounds.left || current.top != model.bounds.top ||
                            current.right - current.left != model.bounds.width() ||
                            current.bottom - current.top != model.bounds.height();
         const bool combo = control == word_ || control == group_;
-        if (moved && combo)
-            MoveCombo(control, model.bounds);
-        else if (moved)
+        if (moved && combo) {
+            // A box whose font is taller or shorter than the place it was given never matches
+            // that place: the same move again, with nothing changed since, is left out.
+            const ComboPlace* last = ComboPlaceOf(control);
+            const bool repeated =
+                last && last->known && last->requested == model.bounds &&
+                ::EqualRect(&last->result, &current) &&
+                last->itemHeight == ::SendMessageW(control, CB_GETITEMHEIGHT, 0, 0);
+            if (!repeated) {
+                MoveCombo(control, model.bounds);
+                NoteComboPlace(control, model.bounds);
+            }
+        } else if (moved)
             ::SetWindowPos(control, nullptr, model.bounds.left, model.bounds.top,
                            model.bounds.width(), model.bounds.height(),
                            SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
@@ -210,13 +237,44 @@ void MainWindow::SelectWordBoxText() {
     if (word_) ::SendMessageW(word_, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
 }
 
+MainWindow::ComboPlace* MainWindow::ComboPlaceOf(HWND combo) {
+    if (!combo) return nullptr;
+    if (combo == word_) return &wordPlace_;
+    if (combo == group_) return &groupPlace_;
+    return nullptr;
+}
+
+void MainWindow::NoteComboPlace(HWND combo, const Rect& requested) {
+    ComboPlace* place = ComboPlaceOf(combo);
+    if (!place) return;
+    place->known = true;
+    place->requested = requested;
+    place->itemHeight = ::SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0);
+    place->result = ChildRect(combo, Hwnd());
+}
+
+HWND MainWindow::MeasureCombo() {
+    if (!measure_ && Hwnd())
+        measure_ = ::CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | CBS_DROPDOWN, 0, 0, 64, 200,
+                                     Hwnd(),
+                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIdMeasure)),
+                                     ::GetModuleHandleW(nullptr), nullptr);
+    return measure_;
+}
+
 int MainWindow::MeasureComboHeight(const FontSpec& font) {
     HFONT handle = fonts_.Get(font.name.empty() ? kFormFont : font, dpi_);
-    if (measure_) {
-        // A combo box takes the height of its closed box from its font.
-        ::SendMessageW(measure_, WM_SETFONT, reinterpret_cast<WPARAM>(handle), FALSE);
+    // A combo box takes the height of its closed box from its font. The word box tells it when
+    // it has that font already; otherwise a hidden combo box is given the font.
+    const auto fontOf = [](HWND combo) {
+        return reinterpret_cast<HFONT>(::SendMessageW(combo, WM_GETFONT, 0, 0));
+    };
+    HWND probe = word_ && fontOf(word_) == handle ? word_ : MeasureCombo();
+    if (probe && fontOf(probe) != handle)
+        ::SendMessageW(probe, WM_SETFONT, reinterpret_cast<WPARAM>(handle), FALSE);
+    if (probe) {
         RECT r{};
-        ::GetWindowRect(measure_, &r);
+        ::GetWindowRect(probe, &r);
         if (r.bottom - r.top > 0) return r.bottom - r.top;
     }
     TEXTMETRICW metrics{};
@@ -351,6 +409,7 @@ void MainWindow::ShowPopupMenu(LPARAM screenPoint) {
 
 void MainWindow::OnDpiChanged(int dpi, const RECT* suggested) {
     dpi_ = dpi > 0 ? dpi : DpiOfWindow(Hwnd());
+    wordPlace_.known = groupPlace_.known = false;
     if (Live()) {
         // Fonts at the new dpi now; the places follow from FormResize below.
         Refresh(MainPart::WordBox);

@@ -57,6 +57,19 @@ private:
     void RenderControl(HWND control, const ControlModel& model);
     void RenderCombo(HWND combo, const ComboModel& model, std::vector<std::string>& shownItems,
                      bool editable);
+    HWND MeasureCombo();
+
+    // The last place a combo box was given (MoveCombo) and the window rectangle it took then.
+    // A combo box's window keeps the height of its closed box, not the height it was given, so
+    // its rectangle alone cannot tell whether a move would change anything.
+    struct ComboPlace {
+        bool known = false;
+        Rect requested;
+        LRESULT itemHeight = 0;
+        RECT result{};
+    };
+    ComboPlace* ComboPlaceOf(HWND combo);
+    void NoteComboPlace(HWND combo, const Rect& requested);
 
     OsPort& port_;
     std::unique_ptr<TQuorlinMain> logic_;
@@ -66,7 +79,9 @@ private:
     HWND word_ = nullptr;
     HWND send_ = nullptr;
     HWND group_ = nullptr;
-    HWND measure_ = nullptr;  // hidden combo box that MeasureComboHeight sets fonts on
+    HWND measure_ = nullptr;  // hidden combo box for MeasureComboHeight, made on first need
+    ComboPlace wordPlace_;
+    ComboPlace groupPlace_;
     std::vector<std::string> wordItems_;
     std::vector<std::string> groupItems_;
     bool ready_ = false;

@@ -19,8 +19,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
     controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES | ICC_TAB_CLASSES |
                      ICC_LISTVIEW_CLASSES;
     ::InitCommonControlsEx(&controls);
-    // The shell may need COM for ShellExecute.
-    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    // COM, which the shell may need, is initialised by the port when it first opens something.
 
     int exitCode = 0;
     try {
@@ -33,6 +32,5 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
         ShowErrorBox(nullptr, e.what());
         exitCode = 1;
     }
-    if (SUCCEEDED(com)) ::CoUninitialize();
     return exitCode;
 }

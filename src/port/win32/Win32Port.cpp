@@ -116,9 +116,47 @@ HDDEDATA CALLBACK DdeClientCallback(UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG
     return nullptr;
 }
 
+// A function of a system DLL, which is loaded from the system folder on the first call and
+// stays loaded; nullptr when the DLL or the function is not there.
+template <typename Fn>
+Fn SystemFunction(const wchar_t* dll, const char* name) {
+    wchar_t folder[MAX_PATH] = {};
+    const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return nullptr;
+    const std::wstring path = std::wstring(folder, length) + L"\\" + dll;
+    HMODULE module = ::LoadLibraryW(path.c_str());
+    return module ? reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(module, name)))
+                  : nullptr;
+}
+
+using CoInitializeExFn = HRESULT(WINAPI*)(LPVOID, DWORD);
+using CoUninitializeFn = void(WINAPI*)();
+
+CoInitializeExFn CoInitializeExFunction() {
+    static const auto fn = SystemFunction<CoInitializeExFn>(L"ole32.dll", "CoInitializeEx");
+    return fn;
+}
+
+CoUninitializeFn CoUninitializeFunction() {
+    static const auto fn = SystemFunction<CoUninitializeFn>(L"ole32.dll", "CoUninitialize");
+    return fn;
+}
+
+// COM in a single-threaded apartment, as the shell wants it; true when the caller must end it.
+bool InitializeCom() {
+    const CoInitializeExFn initialize = CoInitializeExFunction();
+    return initialize && CoUninitializeFunction() &&
+           SUCCEEDED(initialize(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+}
+
 }  // namespace
 
-Win32Port::~Win32Port() { ReleaseNamedMutex(); }
+Win32Port::Win32Port() : thread_(::GetCurrentThreadId()) {}
+
+Win32Port::~Win32Port() {
+    if (comInitialized_) CoUninitializeFunction()();
+    ReleaseNamedMutex();
+}
 
 // --- Window search and enumeration ---------------------------------------------------------
 
@@ -349,8 +387,11 @@ std::string Win32Port::GetModuleFileName() {
 }
 
 std::string Win32Port::GetAppDataFolder() {
+    using Fn = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPWSTR);
+    static const auto getFolderPath = SystemFunction<Fn>(L"shell32.dll", "SHGetFolderPathW");
     wchar_t path[MAX_PATH] = {};
-    if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path)))
+    if (!getFolderPath ||
+        FAILED(getFolderPath(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path)))
         return std::string();
     return Cp932::ToCp932(WithoutTrailingSeparators(path));
 }
@@ -548,8 +589,21 @@ bool Win32Port::DdePoke(const std::string& service, const std::string& topic,
 }
 
 bool Win32Port::ShellOpen(Wnd owner, const std::string& url, int showCommand) {
-    const HINSTANCE result = ::ShellExecuteW(H(owner), L"open", Cp932::ToWide(url).c_str(),
-                                             nullptr, nullptr, showCommand);
+    using Fn = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
+    static const auto shellExecute = SystemFunction<Fn>(L"shell32.dll", "ShellExecuteW");
+    if (!shellExecute) return false;
+    // The shell may need COM: on the port's thread it stays initialised from the first open to
+    // the end, on another thread only for this call.
+    bool endCom = false;
+    if (::GetCurrentThreadId() != thread_) {
+        endCom = InitializeCom();
+    } else if (!comTried_) {
+        comTried_ = true;
+        comInitialized_ = InitializeCom();
+    }
+    const HINSTANCE result = shellExecute(H(owner), L"open", Cp932::ToWide(url).c_str(), nullptr,
+                                          nullptr, showCommand);
+    if (endCom) CoUninitializeFunction()();
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 

@@ -1,5 +1,6 @@
 // The operating-system port on the real Win32 API. Every call uses the W functions; texts are
-// converted to and from code page 932 in Cp932 only.
+// converted to and from code page 932 in Cp932 only. The shell (shell32) and COM (ole32) are
+// loaded on their first use, not at start: the main window needs neither of them.
 #pragma once
 
 #include "port/OsPort.h"
@@ -8,7 +9,7 @@ namespace quorlin {
 
 class Win32Port : public OsPort {
 public:
-    Win32Port() = default;
+    Win32Port();
     ~Win32Port() override;
     Win32Port(const Win32Port&) = delete;
     Win32Port& operator=(const Win32Port&) = delete;
@@ -89,6 +90,9 @@ public:
 
 private:
     void* mutex_ = nullptr;  // HANDLE of the named mutex
+    unsigned long thread_ = 0;     // the thread that made the port
+    bool comTried_ = false;        // the shell has initialised COM on that thread
+    bool comInitialized_ = false;  // ... successfully: ended with the port
 };
 
 }  // namespace quorlin
