@@ -257,10 +257,10 @@ TEST(ForceBringToTop, LeavesTheTimeOutAloneWhenItCannotBeRead) {
 
 TEST(ClickCaption, RestoresAMinimisedWindowAndClicksTheMiddleOfTheNormalCaption) {
     FakeDesktop desk;
-    FakeWindow spec = TopLevel("Dic", "T", {-32000, -32000, -31840, -31970});
-    spec.normalRect = {100, 200, 401, 500};  // 301 pixels wide
-    spec.iconic = true;
-    Wnd dic = desk.AddWindow(spec);
+    FakeWindow minimised = TopLevel("Dic", "T", {-32000, -32000, -31840, -31970});
+    minimised.normalRect = {100, 200, 401, 500};  // 301 pixels wide
+    minimised.iconic = true;
+    Wnd dic = desk.AddWindow(minimised);
     desk.captionHeight = 19;
     desk.cursor = {7, 8};
     desk.ClearLog();

@@ -53,8 +53,8 @@ FakeDesktop::FakeDesktop() = default;
 
 // --- Scene setup -------------------------------------------------------------------------
 
-Wnd FakeDesktop::AddWindow(const FakeWindow& spec) {
-    FakeWindow w = spec;
+Wnd FakeDesktop::AddWindow(const FakeWindow& window) {
+    FakeWindow w = window;
     w.handle = nextHandle_++;
     if (w.normalRect == Rect{}) w.normalRect = w.rect;
     if (w.parent != 0 && !Find(w.parent)) throw std::invalid_argument("AddWindow: no such parent");

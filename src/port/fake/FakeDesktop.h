@@ -60,7 +60,7 @@ public:
     // Adds a window and returns its new handle. A top-level window goes to the front of the Z
     // order; a child is placed behind its earlier siblings (WindowFromPoint and FindWindowEx
     // try children in the order they were added).
-    Wnd AddWindow(const FakeWindow& spec);
+    Wnd AddWindow(const FakeWindow& window);
     FakeWindow& Window(Wnd wnd);  // the window's live record; throws when absent
     void DestroyWindow(Wnd wnd);  // also destroys its children
     std::vector<Wnd> ZOrder() const { return zorder_; }  // top-level windows, front first
