@@ -43,15 +43,6 @@ const std::wstring& MainClassName() {
 
 bool IsUnset(const Rect& r) { return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0; }
 
-Rect ToRect(const RECT& r) {
-    Rect out;
-    out.left = r.left;
-    out.top = r.top;
-    out.right = r.right;
-    out.bottom = r.bottom;
-    return out;
-}
-
 // A child's window rectangle in its parent's client coordinates.
 RECT ChildRect(HWND child, HWND parent) {
     RECT r{};
@@ -308,12 +299,7 @@ void MainWindow::SetClientHeight(int height) {
 Rect MainWindow::WindowRect() const {
     RECT r{};
     ::GetWindowRect(Hwnd(), &r);
-    Rect out;
-    out.left = r.left;
-    out.top = r.top;
-    out.right = r.right;
-    out.bottom = r.bottom;
-    return out;
+    return ToRect(r);
 }
 
 void MainWindow::SetWindowBounds(int left, int top, int width) {

@@ -39,3 +39,18 @@
 // The common-controls macros send through SNDMSG: make it the W function.
 #undef SNDMSG
 #define SNDMSG ::SendMessageW
+
+#include "port/OsPort.h"
+
+namespace quorlin {
+
+inline Rect ToRect(const RECT& r) {
+    Rect out;
+    out.left = r.left;
+    out.top = r.top;
+    out.right = r.right;
+    out.bottom = r.bottom;
+    return out;
+}
+
+}  // namespace quorlin

@@ -14,14 +14,6 @@ namespace {
 HWND H(Wnd wnd) { return reinterpret_cast<HWND>(wnd); }
 Wnd W(HWND hwnd) { return reinterpret_cast<Wnd>(hwnd); }
 
-Rect FromRECT(const RECT& r) {
-    Rect out;
-    out.left = r.left;
-    out.top = r.top;
-    out.right = r.right;
-    out.bottom = r.bottom;
-    return out;
-}
 
 // A converted optional text for the FindWindow family: nullptr stays NULL.
 struct OptionalWide {
@@ -219,7 +211,7 @@ std::string Win32Port::GetClassName(Wnd wnd, std::size_t maxBytes) {
 bool Win32Port::GetWindowRect(Wnd wnd, Rect& out) {
     RECT r{};
     if (!::GetWindowRect(H(wnd), &r)) return false;
-    out = FromRECT(r);
+    out = ToRect(r);
     return true;
 }
 
@@ -227,7 +219,7 @@ bool Win32Port::GetNormalRect(Wnd wnd, Rect& out) {
     WINDOWPLACEMENT placement{};
     placement.length = sizeof(placement);
     if (!::GetWindowPlacement(H(wnd), &placement)) return false;
-    out = FromRECT(placement.rcNormalPosition);
+    out = ToRect(placement.rcNormalPosition);
     return true;
 }
 
