@@ -140,64 +140,39 @@ std::string GetWindowClassName(OsPort& port, Wnd wnd) {
 // --- Command line -------------------------------------------------------------------------------
 
 std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
-    std::vector<std::string> items;
     const std::size_t n = commandLine.size();
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(commandLine[i]); };
     std::size_t i = 0;
-    while (i < n && IsSeparator(byte(i))) ++i;
-    if (i == n) return items;
 
-    // The program: up to the first blank outside quotes; quotes are dropped and backslashes
-    // are plain characters (a path never escapes anything).
-    {
-        std::string program;
+    // One item, up to the first blank outside quotes; quotes are dropped. In parameters, 2n
+    // backslashes before a quote give n backslashes and the quote toggles quoting; 2n+1 give n
+    // backslashes and a literal quote; other backslashes are literal. In the program name
+    // backslashes are plain characters (a path never escapes anything). A double-byte character
+    // is taken whole: its trail byte may be 0x5C or a letter. A lead byte without a valid trail
+    // byte stands alone, so it cannot swallow a blank or a quote.
+    auto takeItem = [&](bool backslashEscapes) {
+        std::string item;
         bool quoted = false;
         while (i < n) {
             const unsigned char c = byte(i);
             if (Cp932CharLen(commandLine, i) == 2) {
-                program.append(commandLine, i, 2);
+                item.append(commandLine, i, 2);
                 i += 2;
-            } else if (c == '"') {
-                quoted = !quoted;
-                ++i;
-            } else if (!quoted && IsSeparator(c)) {
-                break;
-            } else {
-                program += commandLine[i++];
-            }
-        }
-        items.push_back(program);
-    }
-
-    // The parameters. 2n backslashes before a quote give n backslashes and the quote toggles
-    // quoting; 2n+1 give n backslashes and a literal quote; other backslashes are literal.
-    // A double-byte character is taken whole: its trail byte may be 0x5C or a letter. A lead
-    // byte without a valid trail byte stands alone, so it cannot swallow a blank or a quote.
-    for (;;) {
-        while (i < n && IsSeparator(byte(i))) ++i;
-        if (i == n) break;
-        std::string param;
-        bool quoted = false;
-        while (i < n) {
-            const unsigned char c = byte(i);
-            if (Cp932CharLen(commandLine, i) == 2) {
-                param.append(commandLine, i, 2);
-                i += 2;
-            } else if (c == '\\') {
+            } else if (c == '\\' && backslashEscapes) {
                 std::size_t run = 0;
                 while (i < n && byte(i) == '\\') {
                     ++run;
                     ++i;
                 }
                 if (i < n && byte(i) == '"') {
-                    param.append(run / 2, '\\');
+                    item.append(run / 2, '\\');
                     if (run % 2 == 1) {
-                        param += '"';
+                        item += '"';
                         ++i;
                     }
                     // With an even run the quote is handled by the next round.
                 } else {
-                    param.append(run, '\\');
+                    item.append(run, '\\');
                 }
             } else if (c == '"') {
                 quoted = !quoted;
@@ -205,10 +180,17 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
             } else if (!quoted && IsSeparator(c)) {
                 break;
             } else {
-                param += commandLine[i++];
+                item += commandLine[i++];
             }
         }
-        items.push_back(param);
+        return item;
+    };
+
+    std::vector<std::string> items;
+    for (bool program = true;; program = false) {
+        while (i < n && IsSeparator(byte(i))) ++i;
+        if (i == n) break;
+        items.push_back(takeItem(!program));
     }
     return items;
 }
