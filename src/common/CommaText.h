@@ -37,4 +37,8 @@ inline std::size_t Cp932CharLen(std::string_view text, std::size_t pos) {
     return 1;
 }
 
+// ASCII letters made lower case, double-byte characters left alone (as the settings file and the
+// group combo box compare names without regard to case).
+std::string FoldAsciiCase(const std::string& text);
+
 }  // namespace quorlin

@@ -42,20 +42,6 @@ MenuItemModel* FindIn(std::vector<MenuItemModel>& items, int id, const std::stri
     return nullptr;
 }
 
-// Lower-case ASCII letters only, leaving double-byte characters alone.
-std::string FoldAsciiCase(const std::string& s) {
-    std::string r = s;
-    for (std::size_t i = 0; i < r.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(r[i]);
-        if (IsCp932LeadByte(c)) {
-            ++i;
-        } else if (c >= 'A' && c <= 'Z') {
-            r[i] = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return r;
-}
-
 const char* const kHotKeyFailures[] = {
     "「送信」のホットキー登録に失敗しました。",
     "「クォーリンアクティブ化」のホットキー登録に失敗しました。",

@@ -24,18 +24,6 @@ const char* const kCompatKey = "Quorlin";
 const char* const kCompatValue = "0x00000002";
 constexpr std::size_t kCompatValueBytes = 63;  // read into a 64-byte buffer
 
-// ASCII case folding that leaves double-byte characters alone.
-std::string FoldName(const std::string& name) {
-    std::string folded = name;
-    for (std::size_t i = 0; i < folded.size();) {
-        const std::size_t len = Cp932CharLen(folded, i);
-        if (len == 1 && folded[i] >= 'A' && folded[i] <= 'Z')
-            folded[i] = static_cast<char>(folded[i] - 'A' + 'a');
-        i += len;
-    }
-    return folded;
-}
-
 std::string IntText(std::int32_t value) { return std::to_string(value); }
 
 class Reader {
@@ -176,7 +164,7 @@ void TQuorlinIniData::LoadFromIni() {
         std::unordered_map<std::string, std::size_t> lineOf;  // folded key -> line
         for (const std::string& key : appKeys) {
             const std::string value = ini.ReadString(kActivateAppSection, key, std::string());
-            const std::string folded = FoldName(key);
+            const std::string folded = FoldAsciiCase(key);
             const auto it = lineOf.find(folded);
             if (it != lineOf.end()) {
                 ActivateAppList[it->second] = key + "=" + value;
@@ -257,11 +245,11 @@ void TQuorlinIniData::SaveToIni() const {
     ini.EraseSection(kActivateAppSection);
     std::unordered_map<std::string, std::string> firstValue;  // folded name -> value
     for (const std::string& line : ActivateAppList)
-        firstValue.emplace(FoldName(ListLineName(line)), ListLineValue(line));
+        firstValue.emplace(FoldAsciiCase(ListLineName(line)), ListLineValue(line));
     for (const std::string& line : ActivateAppList) {
         const std::string name = ListLineName(line);
         if (name.empty()) continue;  // a line without a name has no key to go under
-        ini.WriteString(kActivateAppSection, name, firstValue[FoldName(name)]);
+        ini.WriteString(kActivateAppSection, name, firstValue[FoldAsciiCase(name)]);
     }
 
     w.Bool("DetectClipboardChange", DetectClipboardChange);
