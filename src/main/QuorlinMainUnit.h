@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/QuorlinSettingsUnit.h"
 #include "main/MainModel.h"
 #include "port/OsPort.h"
 #include "settings/QuorlinIniDataUnit.h"
@@ -39,6 +40,8 @@ public:
     virtual bool IsMinimized() const = 0;
     virtual void Restore() = 0;  // restores a minimised window
     virtual void Close() = 0;    // a close request, as the close box makes
+    // A settings dialog owned by the main window, filled by the caller with SetIniData.
+    virtual std::unique_ptr<SettingsDialogHost> CreateSettingsDialog() = 0;
 };
 
 // Menu command ids of the fixed items.
