@@ -41,7 +41,7 @@ public:
     virtual void Restore() = 0;  // restores a minimised window
     virtual void Close() = 0;    // a close request, as the close box makes
     // A settings dialog owned by the main window, filled by the caller with SetIniData.
-    virtual std::unique_ptr<SettingsDialogHost> CreateSettingsDialog() = 0;
+    virtual std::unique_ptr<SettingsDialogHost> CreateSettingsDialog() { return nullptr; }
 };
 
 // Menu command ids of the fixed items.
