@@ -10,11 +10,12 @@ namespace quorlin {
 
 namespace {
 
-enum ControlId {
-    kIdWord = 1001,
-    kIdSend = 1002,
-    kIdGroup = 1003,
-    kIdMeasure = 1099,
+// The main window's controls; the values are their window ids.
+enum class MainControl {
+    cmbWord = 1001,
+    btnSend = 1002,
+    cmbGroupName = 1003,
+    measure = 1099,  // hidden combo box of MeasureComboHeight
 };
 
 // Re-reads the word box's text once a drop-down list has closed and the box has settled.
@@ -27,40 +28,16 @@ constexpr DWORD kMainExStyle = 0;
 // The form at 96 dpi: client 225 x 86 at 125, 118.
 constexpr int kDesignLeft = 125, kDesignTop = 118, kDesignWidth = 225, kDesignHeight = 86;
 
-const FontSpec kFormFont{"ＭＳ Ｐゴシック", 9};
-
 // Controls in tab order.
 const ControlRow kMainControls[] = {
-    {"cmbWord", ControlKind::ComboBox, kIdWord, 8, 8, 153, 20},
-    {"btnSend", ControlKind::DefaultButton, kIdSend, 167, 8, 42, 21, "送信"},
-    {"cmbGroupName", ControlKind::DropDownList, kIdGroup, 8, 32, 201, 20},
+    {RowId(MainControl::cmbWord), ControlKind::ComboBox, 8, 8, 153, 20},
+    {RowId(MainControl::btnSend), ControlKind::DefaultButton, 167, 8, 42, 21, "送信"},
+    {RowId(MainControl::cmbGroupName), ControlKind::DropDownList, 8, 32, 201, 20},
 };
 
 const std::wstring& MainClassName() {
     static const std::wstring name = Cp932::ToWide(kMainWindowClass);
     return name;
-}
-
-bool IsUnset(const Rect& r) { return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0; }
-
-// A child's window rectangle in its parent's client coordinates.
-RECT ChildRect(HWND child, HWND parent) {
-    RECT r{};
-    ::GetWindowRect(child, &r);
-    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
-
-// Runs a logic call outside the window procedure with the same error box.
-template <typename Fn>
-void Guarded(HWND owner, Fn fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        ShowErrorBox(owner, e.what());
-    } catch (...) {
-        ShowErrorBox(owner, "予期しないエラーが発生しました。");
-    }
 }
 
 }  // namespace
@@ -100,15 +77,16 @@ bool MainWindow::Create(int showCommand) {
     }
 
     controls_.Create(kMainControls, sizeof(kMainControls) / sizeof(kMainControls[0]), dpi_,
-                     fonts_.Get(kFormFont, dpi_));
-    word_ = controls_.Get("cmbWord");
-    send_ = controls_.Get("btnSend");
-    group_ = controls_.Get("cmbGroupName");
+                     fonts_.Get(FormFont(), dpi_));
+    word_ = controls_.Get(MainControl::cmbWord);
+    send_ = controls_.Get(MainControl::btnSend);
+    group_ = controls_.Get(MainControl::cmbGroupName);
     defaultButtonId_ = controls_.DefaultButtonId();
     // The combo boxes stand where the set has just moved them.
     for (HWND combo : {word_, group_})
         if (const ControlRow* row = controls_.Find(combo))
-            NoteComboPlace(combo, ToRect(controls_.PlaceOf(*row, dpi_)));
+            NoteComboPlace(combo, ToRect(controls_.PlaceOf(*row, dpi_)),
+                           combo == word_ ? wordPlace_ : groupPlace_);
 
     logic_ = std::make_unique<TQuorlinMain>(port_, *this);
     ready_ = true;
@@ -137,13 +115,15 @@ void MainWindow::Refresh(MainPart part) {
             if (GetControlText(Hwnd()) != logic_->caption) SetControlText(Hwnd(), logic_->caption);
             break;
         case MainPart::WordBox:
-            RenderCombo(word_, logic_->cmbWord, wordItems_, true);
+            RenderCombo(word_, logic_->cmbWord, FontOf(logic_->cmbWord), &wordPlace_, wordItems_,
+                        true);
             break;
         case MainPart::SendButton:
-            RenderControl(send_, logic_->btnSend);
+            RenderControl(send_, logic_->btnSend, FontOf(logic_->btnSend));
             break;
         case MainPart::GroupCombo:
-            RenderCombo(group_, logic_->cmbGroupName, groupItems_, false);
+            RenderCombo(group_, logic_->cmbGroupName, FontOf(logic_->cmbGroupName), &groupPlace_,
+                        groupItems_, false);
             break;
         case MainPart::Menu:
             accelerators_.Set(CollectAccelerators(logic_->pmnPopupMenu));
@@ -152,64 +132,8 @@ void MainWindow::Refresh(MainPart part) {
     refreshing_ = wasRefreshing;
 }
 
-void MainWindow::RenderControl(HWND control, const ControlModel& model) {
-    if (!control) return;
-    HFONT font = fonts_.Get(model.font.name.empty() ? kFormFont : model.font, dpi_);
-    if (reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)) != font)
-        ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    if (!IsUnset(model.bounds)) {
-        // A closed combo box's window is as high as its box, so both kinds compare alike.
-        const RECT current = ChildRect(control, Hwnd());
-        const bool moved = current.left != model.bounds.left || current.top != model.bounds.top ||
-                           current.right - current.left != model.bounds.width() ||
-                           current.bottom - current.top != model.bounds.height();
-        const bool combo = control == word_ || control == group_;
-        if (moved && combo) {
-            // A box whose font is taller or shorter than the place it was given never matches
-            // that place: the same move again, with nothing changed since, is left out.
-            const ComboPlace* last = ComboPlaceOf(control);
-            const bool repeated =
-                last && last->known && last->requested == model.bounds &&
-                ::EqualRect(&last->result, &current) &&
-                last->itemHeight == ::SendMessageW(control, CB_GETITEMHEIGHT, 0, 0);
-            if (!repeated) {
-                MoveCombo(control, model.bounds);
-                NoteComboPlace(control, model.bounds);
-            }
-        } else if (moved)
-            ::SetWindowPos(control, nullptr, model.bounds.left, model.bounds.top,
-                           model.bounds.width(), model.bounds.height(),
-                           SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
-    }
-    if ((::IsWindowEnabled(control) != FALSE) != model.enabled)
-        ::EnableWindow(control, model.enabled ? TRUE : FALSE);
-    const bool shown = (::GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0;
-    if (shown != model.visible) ::ShowWindow(control, model.visible ? SW_SHOWNA : SW_HIDE);
-}
-
-void MainWindow::RenderCombo(HWND combo, const ComboModel& model,
-                             std::vector<std::string>& shownItems, bool editable) {
-    if (!combo) return;
-    RenderControl(combo, model);
-    const DWORD selection = static_cast<DWORD>(::SendMessageW(combo, CB_GETEDITSEL, 0, 0));
-    const bool itemsChanged = model.items != shownItems;
-    if (itemsChanged) {
-        SetComboItems(combo, model.items);
-        shownItems = model.items;
-    }
-    if (editable) {
-        // The selection in the edit field stays when the text does.
-        if (GetControlText(combo) != model.text)
-            SetControlText(combo, model.text);
-        else if (itemsChanged)
-            ::SendMessageW(combo, CB_SETEDITSEL, 0,
-                           MAKELPARAM(LOWORD(selection), HIWORD(selection)));
-    } else {
-        const int count = static_cast<int>(model.items.size());
-        const int index = model.itemIndex >= 0 && model.itemIndex < count ? model.itemIndex : -1;
-        if (itemsChanged || ::SendMessageW(combo, CB_GETCURSEL, 0, 0) != index)
-            ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    }
+HFONT MainWindow::FontOf(const ControlModel& model) {
+    return fonts_.Get(model.font.name.empty() ? FormFont() : model.font, dpi_);
 }
 
 void MainWindow::RepaintWordBox() {
@@ -228,33 +152,17 @@ void MainWindow::SelectWordBoxText() {
     if (word_) ::SendMessageW(word_, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
 }
 
-MainWindow::ComboPlace* MainWindow::ComboPlaceOf(HWND combo) {
-    if (!combo) return nullptr;
-    if (combo == word_) return &wordPlace_;
-    if (combo == group_) return &groupPlace_;
-    return nullptr;
-}
-
-void MainWindow::NoteComboPlace(HWND combo, const Rect& requested) {
-    ComboPlace* place = ComboPlaceOf(combo);
-    if (!place) return;
-    place->known = true;
-    place->requested = requested;
-    place->itemHeight = ::SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0);
-    place->result = ChildRect(combo, Hwnd());
-}
-
 HWND MainWindow::MeasureCombo() {
     if (!measure_ && Hwnd())
         measure_ = ::CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | CBS_DROPDOWN, 0, 0, 64, 200,
                                      Hwnd(),
-                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIdMeasure)),
+                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(RowId(MainControl::measure))),
                                      ::GetModuleHandleW(nullptr), nullptr);
     return measure_;
 }
 
 int MainWindow::MeasureComboHeight(const FontSpec& font) {
-    HFONT handle = fonts_.Get(font.name.empty() ? kFormFont : font, dpi_);
+    HFONT handle = fonts_.Get(font.name.empty() ? FormFont() : font, dpi_);
     // A combo box takes the height of its closed box from its font. The word box tells it when
     // it has that font already; otherwise a hidden combo box is given the font.
     const auto fontOf = [](HWND combo) {
@@ -348,13 +256,13 @@ void MainWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
     const int id = LOWORD(wParam);
     const int code = HIWORD(wParam);
     if (lParam != 0) {  // a control's notification
-        if (id == kIdSend && code == BN_CLICKED) {
+        if (id == RowId(MainControl::btnSend) && code == BN_CLICKED) {
             SyncWordText();
             logic_->btnSendClick();
-        } else if (id == kIdGroup && code == CBN_SELCHANGE) {
+        } else if (id == RowId(MainControl::cmbGroupName) && code == CBN_SELCHANGE) {
             const int index = static_cast<int>(::SendMessageW(group_, CB_GETCURSEL, 0, 0));
             if (index >= 0) logic_->cmbGroupNameClick(index);
-        } else if (id == kIdWord && !refreshing_) {
+        } else if (id == RowId(MainControl::cmbWord) && !refreshing_) {
             if (code == CBN_EDITCHANGE) {
                 logic_->WordTextChanged(GetControlText(word_));
             } else if (code == CBN_SELCHANGE) {
@@ -402,7 +310,7 @@ void MainWindow::OnDpiChanged(int dpi, const RECT* suggested) {
         Refresh(MainPart::SendButton);
         Refresh(MainPart::GroupCombo);
     } else {
-        controls_.Rescale(dpi_, fonts_.Get(kFormFont, dpi_));
+        controls_.Rescale(dpi_, fonts_.Get(FormFont(), dpi_));
     }
     if (suggested)
         ::SetWindowPos(Hwnd(), nullptr, suggested->left, suggested->top,

@@ -54,22 +54,8 @@ private:
     void OnDpiChanged(int dpi, const RECT* suggested);
     void ShowPopupMenu(LPARAM screenPoint);
     void SyncWordText();
-    void RenderControl(HWND control, const ControlModel& model);
-    void RenderCombo(HWND combo, const ComboModel& model, std::vector<std::string>& shownItems,
-                     bool editable);
+    HFONT FontOf(const ControlModel& model);  // the model's font, or the form's
     HWND MeasureCombo();
-
-    // The last place a combo box was given (MoveCombo) and the window rectangle it took then.
-    // A combo box's window keeps the height of its closed box, not the height it was given, so
-    // its rectangle alone cannot tell whether a move would change anything.
-    struct ComboPlace {
-        bool known = false;
-        Rect requested;
-        LRESULT itemHeight = 0;
-        RECT result{};
-    };
-    ComboPlace* ComboPlaceOf(HWND combo);
-    void NoteComboPlace(HWND combo, const Rect& requested);
 
     OsPort& port_;
     std::unique_ptr<TQuorlinMain> logic_;

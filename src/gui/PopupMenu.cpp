@@ -51,9 +51,9 @@ void Collect(const std::vector<MenuItemModel>& items, std::vector<ACCEL>& out) {
         if (!item.separator && key != 0) {
             ACCEL accel{};
             accel.fVirt = FVIRTKEY;
-            if (item.shortcut & kShortcutShift) accel.fVirt |= FSHIFT;
-            if (item.shortcut & kShortcutCtrl) accel.fVirt |= FCONTROL;
-            if (item.shortcut & kShortcutAlt) accel.fVirt |= FALT;
+            if (item.shortcut & SC_SHIFT) accel.fVirt |= FSHIFT;
+            if (item.shortcut & SC_CTRL) accel.fVirt |= FCONTROL;
+            if (item.shortcut & SC_ALT) accel.fVirt |= FALT;
             accel.key = key;
             accel.cmd = static_cast<WORD>(item.id);
             out.push_back(accel);
@@ -75,9 +75,9 @@ std::string ShortcutText(std::uint16_t shortcut) {
     const std::uint8_t key = static_cast<std::uint8_t>(shortcut & 0xFF);
     if (key == 0) return std::string();
     std::string text;
-    if (shortcut & kShortcutCtrl) text += "Ctrl+";
-    if (shortcut & kShortcutShift) text += "Shift+";
-    if (shortcut & kShortcutAlt) text += "Alt+";
+    if (shortcut & SC_CTRL) text += "Ctrl+";
+    if (shortcut & SC_SHIFT) text += "Shift+";
+    if (shortcut & SC_ALT) text += "Alt+";
     return text + KeyName(key);
 }
 

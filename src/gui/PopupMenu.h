@@ -7,13 +7,12 @@
 
 #include "gui/Window.h"
 #include "main/MainModel.h"
+#include "settings/QuorlinHotKeyUnit.h"
 
 namespace quorlin {
 
-// Menu shortcut values: low byte the virtual key, plus these flags.
-constexpr std::uint16_t kShortcutShift = 0x2000;
-constexpr std::uint16_t kShortcutCtrl = 0x4000;
-constexpr std::uint16_t kShortcutAlt = 0x8000;
+// Menu shortcut values are the low byte the virtual key plus the flags SC_SHIFT, SC_CTRL and
+// SC_ALT of the hotkey codec.
 
 // The key text shown after a tab in a menu caption ("F1", "Ctrl+Shift+F"); empty for 0.
 std::string ShortcutText(std::uint16_t shortcut);

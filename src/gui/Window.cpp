@@ -16,9 +16,11 @@ Fn User32Function(const char* name) {
                   : nullptr;
 }
 
+}  // namespace
+
 void ReportException(HWND hwnd) {
-    // The box is owned by the top-level window, or by no window while that one is disabled
-    // under a modal window of its own.
+    // The box is owned by the top-level window (or, while that one is disabled under a modal
+    // window of its own, by the modal window).
     HWND owner = hwnd ? ::GetAncestor(hwnd, GA_ROOT) : nullptr;
     try {
         throw;
@@ -29,7 +31,10 @@ void ReportException(HWND hwnd) {
     }
 }
 
-}  // namespace
+const FontSpec& FormFont() {
+    static const FontSpec font{"ＭＳ Ｐゴシック", 9};
+    return font;
+}
 
 int ScaleForDpi(int value96, int dpi) { return ::MulDiv(value96, dpi, 96); }
 

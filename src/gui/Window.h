@@ -28,6 +28,21 @@ void EnablePerMonitorDpiAwareness();
 
 // The application's error box: the text (code page 932), titled "クォーリン", error icon.
 void ShowErrorBox(HWND owner, const std::string& text);
+// Inside a catch block: shows the exception being handled in the error box, owned by the
+// top-level window of `hwnd`.
+void ReportException(HWND hwnd);
+// Runs a call outside a window procedure with the same error box as inside one.
+template <typename Fn>
+void Guarded(HWND hwnd, Fn fn) {
+    try {
+        fn();
+    } catch (...) {
+        ReportException(hwnd);
+    }
+}
+
+// The font of every form and its controls.
+const FontSpec& FormFont();
 
 // Fonts by name and point size at a dpi, created on first use and kept until the cache goes.
 class FontCache {
