@@ -51,6 +51,8 @@
 //   list-items SEL CHILD            LB_GETTEXT (W form), one row per line
 //   list-select SEL CHILD --index N   a real click on row N of a list box; waits until it is selected
 //   list-click SEL CHILD --index N [--x DX]   a real click on row N, DX from its left (default 8)
+//   lv-items SEL CHILD              rows of a list view with check boxes: "1|0<TAB>text"
+//   lv-click SEL CHILD --index N [--x DX]   a real click on row N, DX from its left (default 8)
 //   msgbox [SEL] [--answer ok|cancel|yes|no]   waits for a visible #32770 window (default: any,
 //                                   or --owner H), prints its text, then answers it
 //   drag SEL [CHILD] (--to-hwnd H | --to-x X --to-y Y) [--steps N] [--step-ms M] [--hold-ms M]
@@ -638,6 +640,8 @@ public:
         if (cmd == L"list-items") return ListItems();
         if (cmd == L"list-select" || cmd == L"list-click") return ListSelect(cmd == L"list-click");
         if (cmd == L"msgbox") return MsgBox();
+        if (cmd == L"lv-items") return ListViewItems();
+        if (cmd == L"lv-click") return ListViewClick();
         if (cmd == L"drag") return Drag();
         throw Usage{"unknown subcommand " + U(cmd)};
     }
@@ -737,34 +741,54 @@ public:
         return 0;
     }
 
-    // A tab's rectangle from another process: the tab control writes it into memory of its own
-    // process (TCM_GETITEMRECT is not marshalled), which is read back afterwards.
-    bool TabItemRect(HWND tab, int index, RECT& r) const {
-        DWORD pid = 0;
-        GetWindowThreadProcessId(tab, &pid);
-        HANDLE p = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-        if (!p) return false;
-        void* mem = VirtualAllocEx(p, nullptr, sizeof r, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-        bool ok = false;
-        if (mem) {
-            ok = SendOrFail(tab, TCM_FIRST + 10 /* TCM_GETITEMRECT */, (WPARAM)index, (LPARAM)mem) &&
-                 ReadProcessMemory(p, mem, &r, sizeof r, nullptr);
-            VirtualFreeEx(p, mem, 0, MEM_RELEASE);
+    // Memory in the address space of the process owning W, for control messages that take a
+    // pointer but are not marshalled across processes (tab control and list view messages).
+    class RemoteMemory {
+    public:
+        RemoteMemory(HWND w, size_t size) {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(w, &pid);
+            process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+            if (process_)
+                mem_ = (char*)VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE,
+                                             PAGE_READWRITE);
+            if (!mem_) throw Failure{"no memory in the control's process"};
         }
-        CloseHandle(p);
-        return ok;
+        ~RemoteMemory() {
+            if (mem_) VirtualFreeEx(process_, mem_, 0, MEM_RELEASE);
+            if (process_) CloseHandle(process_);
+        }
+        char* At(size_t offset = 0) const { return mem_ + offset; }
+        bool Write(const void* p, size_t n, size_t offset = 0) const {
+            return WriteProcessMemory(process_, mem_ + offset, p, n, nullptr) != FALSE;
+        }
+        bool Read(void* p, size_t n, size_t offset = 0) const {
+            return ReadProcessMemory(process_, mem_ + offset, p, n, nullptr) != FALSE;
+        }
+
+    private:
+        HANDLE process_ = nullptr;
+        char* mem_ = nullptr;
+    };
+
+    // A rectangle that a control writes through its lParam (RECT.left may carry a code in).
+    bool RemoteRect(HWND w, UINT msg, WPARAM wp, RECT& r) const {
+        RemoteMemory mem(w, sizeof r);
+        return mem.Write(&r, sizeof r) && SendOrFail(w, msg, wp, (LPARAM)mem.At()) &&
+               mem.Read(&r, sizeof r);
     }
 
     int TabSelect() {
         HWND tab = ControlOfClass(L"SysTabControl32");
         int index = (int)a_.Int(L"--index", -1);
-        RECT r;
-        if (index < 0 || !TabItemRect(tab, index, r)) throw Failure{"no tab " + Num(index)};
+        RECT r = {};
+        if (index < 0 || !RemoteRect(tab, TCM_GETITEMRECT, (WPARAM)index, r))
+            throw Failure{"no tab " + Num(index)};
         POINT p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
         ClientToScreen(tab, &p);
         Click(p);
         Deadline d(timeout_);
-        while ((int)SendOrFail(tab, TCM_FIRST + 11 /* TCM_GETCURSEL */, 0, 0) != index) {
+        while ((int)SendOrFail(tab, TCM_GETCURSEL, 0, 0) != index) {
             if (d.Passed()) throw Failure{"tab " + Num(index) + " is not shown after the click"};
             Sleep(50);
         }
@@ -815,6 +839,43 @@ public:
             if (d.Passed()) throw Failure{"row " + Num(index) + " is not selected after the click"};
             Sleep(50);
         }
+        Out("ok");
+        return 0;
+    }
+
+    // Rows of a list view with check boxes: "1<TAB>text" for a checked row, "0<TAB>text" else.
+    int ListViewItems() {
+        HWND w = Target(true);
+        LONG_PTR count = (LONG_PTR)SendOrFail(w, LVM_GETITEMCOUNT, 0, 0);
+        const int chars = 512;
+        RemoteMemory mem(w, sizeof(LVITEMW) + chars * sizeof(wchar_t));
+        for (LONG_PTR i = 0; i < count; ++i) {
+            LVITEMW item = {};
+            item.mask = LVIF_TEXT;
+            item.iItem = (int)i;
+            item.pszText = (LPWSTR)mem.At(sizeof item);
+            item.cchTextMax = chars;
+            std::vector<wchar_t> text(chars + 1, L'\0');
+            mem.Write(&item, sizeof item);
+            SendOrFail(w, LVM_GETITEMTEXTW, (WPARAM)i, (LPARAM)mem.At());
+            mem.Read(text.data(), chars * sizeof(wchar_t), sizeof item);
+            UINT state = (UINT)SendOrFail(w, LVM_GETITEMSTATE, (WPARAM)i, LVIS_STATEIMAGEMASK);
+            Out(std::string(((state >> 12) == 2) ? "1" : "0") + "\t" + U(text.data()));
+        }
+        return 0;
+    }
+
+    // A real click on row N of a list view, DX pixels from the row's left (its check box).
+    int ListViewClick() {
+        HWND w = Target(true);
+        int index = (int)a_.Int(L"--index", -1);
+        RECT r = {};
+        r.left = LVIR_BOUNDS;
+        if (index < 0 || !RemoteRect(w, LVM_GETITEMRECT, (WPARAM)index, r))
+            throw Failure{"no row " + Num(index)};
+        POINT p = {r.left + (LONG)a_.Int(L"--x", 8), (r.top + r.bottom) / 2};
+        ClientToScreen(w, &p);
+        Click(p);
         Out("ok");
         return 0;
     }

@@ -408,8 +408,16 @@ scenario_settings_group_rename_member() {
   drv wait-gone --hwnd "$box" --timeout-ms 5000 >/dev/null || fail "the rename box stays"
   [ "$(sd combo-items --control cmbDicGroup | sed -n 2p)" = "英和辞典" ] ||
     fail "group 1 is listed as \"$(sd combo-items --control cmbDicGroup | sed -n 2p)\""
+  local rows
+  rows="$(sd lv-items --control cklDicGroup | tr '\t\n' ':|')"
+  [ "$rows" = "0:$SDG_TITLE_A|0:$SDG_TITLE_J|" ] || fail "group 1's member list: $rows"
   # J (row 1) becomes a member: a click on its check box.
-  sd list-click --control cklDicGroup --index 1 --x 7 >/dev/null || fail "cannot click member row 1"
+  sd lv-click --control cklDicGroup --index 1 --x 8 >/dev/null || fail "cannot click member row 1"
+  local end=$((SECONDS + 5))
+  until [ "$(sd lv-items --control cklDicGroup | tr '\t\n' ':|')" = "0:$SDG_TITLE_A|1:$SDG_TITLE_J|" ]; do
+    [ $SECONDS -ge $end ] && fail "after the click the member list is $(sd lv-items --control cklDicGroup | tr '\t\n' ':|')"
+    sleep 0.1
+  done
   settings_ok
   [ "$(ini_get DicGroups 1)" = "英和辞典" ] || fail "[DicGroups] 1=$(ini_get DicGroups 1)"
   [[ "$(ini_get Dictionaries 1)" == *,1, ]] || fail "J is not in group 1: $(ini_get Dictionaries 1)"
