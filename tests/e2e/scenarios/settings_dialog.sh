@@ -438,3 +438,30 @@ scenario_settings_group_rename_member() {
   expect_no_log A 'WM_PASTE'
   quorlin_close
 }
+
+# --- screens of the seven pages and of a drag on its way ------------------------------------------
+
+e2e_needs_quorlin settings_page_screens
+e2e_timeout settings_page_screens 120
+scenario_settings_page_screens() {
+  sdg_dict_a
+  quorlin_prepare
+  sdg_ini -- "$(fixture_record A "$SDG_TITLE_A" QuorlinSettingsA)"
+  quorlin_start
+  settings_open
+  local page names=(general destinations group dictionary hotkeys intervals various)
+  for page in 0 1 2 3 4 5 6; do
+    settings_page $page
+    sleep 0.3
+    note "$(screenshot "settings-page$page-${names[$page]}.png" --hwnd "$SD_HWND")"
+  done
+  # The star held over A's box (the outline and the live record), captured before the release.
+  settings_page 1
+  sd drag --control pnlDragDropArea --to-hwnd "${FX_EDIT[A]}" --hold-ms 2500 >/dev/null &
+  local dragger=$!
+  sleep 1.8
+  note "$(screenshot settings-dragging.png --root)"
+  wait $dragger || fail "drag failed"
+  settings_cancel
+  quorlin_close
+}
