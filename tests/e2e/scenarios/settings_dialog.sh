@@ -84,6 +84,13 @@ sdg_group_combo_visible() {  # the main window's group combo box (the one listin
   return 1
 }
 
+# The font size box's edit field gets the text (the combo box reports it as typed).
+sdg_set_font_size() {
+  local combo
+  combo="$(sd find-child --control cmbFontSize)" || fail "no font size box"
+  drv set-text --hwnd "$combo" --child-class Edit --text "$1" >/dev/null || fail "cannot set the font size"
+}
+
 sdg_height() { local l t r b; read -r l t r b <<<"$(drv rect "$@")"; echo $((b - t)); }
 
 # --- first start: registering two dictionaries with the star ----------------------------------
@@ -154,8 +161,7 @@ scenario_settings_pages_ok() {
   # 全般: always on top off, group combo off, font size 14.
   sd check --control chkStayOnTop --state 0 >/dev/null || fail "chkStayOnTop"
   sd check --control chkShowGroupCombo --state 0 >/dev/null || fail "chkShowGroupCombo"
-  sd set-text --control cmbFontSize --child-class Edit --text 14 >/dev/null 2>&1 ||
-    sd set-text --control cmbFontSize --text 14 >/dev/null || fail "cannot set the font size"
+  sdg_set_font_size 14
   # 辞書別: the exact-title rule for the one destination.
   settings_page 3
   sd check --control chkDicExactCaption --state 1 >/dev/null || fail "chkDicExactCaption"
