@@ -3,6 +3,7 @@
 // copy and writes the copy to the settings file. The opener copies the result back.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -52,6 +53,11 @@ public:
     // --- The opener's interface ---------------------------------------------------------
     void SetIniData(const TQuorlinIniData& source);
     const TQuorlinIniData& GetIniData() const { return *FIniCopy; }
+    // The opener's own settings, which keep changing while the dialog is open (the clipboard
+    // watch adds to the history, a forwarded command line selects a group). OK saves the
+    // settings no page shows (X, Y, Width, History, ActiveGroup) as they are there at that
+    // moment, not as they were when the dialog opened. Null: the copy's values are saved.
+    void SetLiveData(const TQuorlinIniData* live) { live_ = live; }
 
     // --- Model of the controls --------------------------------------------------------
     SettingsControlState& C(SettingsControl c) { return controls_[static_cast<std::size_t>(c)]; }
@@ -121,6 +127,13 @@ public:
 
     // The help contexts of the pages, in page order.
     static int HelpContext(SettingsPage page);
+    // The anchor of a page's section in the help page.
+    static const char* HelpAnchor(SettingsPage page);
+    // The file URL of a page's section in the help page beside the executable.
+    static std::string HelpUrl(const std::string& helpFile, SettingsPage page);
+    // The record a drop at this screen point would make (empty when no window is there), and
+    // the rectangle of the window under the point.
+    std::string DropRecordAt(Point screenPoint, Rect* windowRect = nullptr);
 
 private:
     void LoadControls();
@@ -131,6 +144,14 @@ private:
     void StepSeconds(SettingsControl edit, std::int32_t maximum, Direction direction,
                      std::int32_t step, std::int32_t minimum);
     void Set(SettingsControl c);  // asks the view to render a control
+    void RefreshAll();
+    void SetCaptureText(SettingsControl edit, const std::string& text);
+    void FillDestRows();
+    void RefreshGroupChecks();
+    void RefreshDictionaryPage();
+    void SelectDictionary(int index);
+    void RaiseArrowPanels();
+    bool Warn(const std::string& text);  // shows a warning; returns false
 
     OsPort& port_;
     SettingsView& view_;
@@ -139,6 +160,14 @@ private:
     std::unique_ptr<TQuorlinDestInfoStrings> FDestList;
     std::unique_ptr<TQuorlinDicGroups> FDicGroups;
     bool dragging_ = false;
+    std::string handleBeforeDrag_;  // edtHandle's text when the drag began
+    const TQuorlinIniData* live_ = nullptr;
+    // Per capture edit: its last text that was empty or a whole combination, put back when the
+    // focus leaves while only modifiers are shown.
+    std::array<std::string, kSettingsControlCount> settledText_{};
+    // The 辞書別 page's selected record: its index and text when it was selected.
+    int dicIndex_ = -1;
+    std::string dicText_;
 };
 
 // The opener's handle on one dialog: the Win32 layer makes the real window, tests a fake.

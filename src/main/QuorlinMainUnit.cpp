@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 
 #include "common/CommaText.h"
 #include "common/IntText.h"
@@ -124,6 +125,7 @@ void TQuorlinMain::FormCreate() {
 
     FIniData = std::make_unique<TQuorlinIniData>(port_);
     FIniData->LoadFromIni();
+    FCompati95AtStart = FIniData->Compati95;
 
     ApplyFonts();
     BuildGroupList();
@@ -285,7 +287,51 @@ void TQuorlinMain::About1Click() {
 void TQuorlinMain::Exit1Click() { view_.Close(); }
 
 void TQuorlinMain::mnuSettingsClick() {
-    // The settings dialog is not part of this build yet.
+    UnregisterHotKeys();
+    // Whatever happens to the dialog, the main window gets its hotkeys, groups and look back;
+    // the failure is passed on after that.
+    std::exception_ptr failure;
+    try {
+        std::unique_ptr<SettingsDialogHost> dialog = view_.CreateSettingsDialog();
+        if (dialog) {
+            TQuorlinSettings& settings = dialog->Dialog();
+            settings.SetLiveData(FIniData.get());
+            settings.SetIniData(*FIniData);
+            if (dialog->ShowModal()) {
+                // The settings no page shows may have changed meanwhile (the clipboard watch
+                // searches on, a forwarded command line selects a group): the main window's
+                // values stay. The dialog saved these same values (SetLiveData).
+                const std::int32_t x = FIniData->X, y = FIniData->Y, width = FIniData->Width;
+                const std::string history = FIniData->History;
+                const std::int32_t activeGroup = FIniData->ActiveGroup;
+                FIniData->CopyFrom(settings.GetIniData());
+                FIniData->X = x;
+                FIniData->Y = y;
+                FIniData->Width = width;
+                FIniData->History = history;
+                FIniData->ActiveGroup = activeGroup;
+            }
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    RegisterHotKeys();
+    BuildGroupList();
+    // An active group that lost its last member in the dialog has no row: the box shows the
+    // first row, so that row's group (group 0) becomes the active one instead of a group that
+    // reaches no dictionary.
+    if (std::find(FGroupNumbers.begin(), FGroupNumbers.end(),
+                  std::to_string(FIniData->ActiveGroup)) == FGroupNumbers.end())
+        SelectGroup(0);
+    SetMenuChecked(idAlwaysOnTop, FIniData->StayOnTop);
+    SetStayOnTop(IsMenuChecked(idAlwaysOnTop));
+    SetMenuChecked(idDetectClipboardChange, FIniData->DetectClipboardChange);
+    if (cmbWord.font.name != FIniData->FontName || cmbWord.font.points != FIniData->FontSize)
+        ApplyFonts();
+    LayoutControls();
+
+    if (failure) std::rethrow_exception(failure);
 }
 
 void TQuorlinMain::mniIppatsuClick(const std::string& itemName) {
@@ -430,11 +476,15 @@ void TQuorlinMain::WMHotKey(int id) {
     }
 }
 
+bool TQuorlinMain::ClicksCaption() {
+    return FCompati95AtStart == 1 || GetWindowsKind(port_) == wkWin2000;
+}
+
 void TQuorlinMain::BringForward(Wnd wnd) {
     if (port_.IsIconic(wnd)) port_.ShowWindow(wnd, sw::RESTORE);
     ForceBringToTop(port_, wnd);
     port_.SetForegroundWindow(wnd);
-    if (FIniData->Compati95 == 1 || GetWindowsKind(port_) == wkWin2000) ClickCaption(port_, wnd);
+    if (ClicksCaption()) ClickCaption(port_, wnd);
 }
 
 void TQuorlinMain::StepDictionary(bool next) {

@@ -136,6 +136,10 @@ public:
 
     // The help page beside the executable (its name with ".html").
     std::string HelpFileName() const;
+    // Whether a window brought forward also gets a click on its caption: without the win.ini
+    // compatibility entry on Windows 98/Me, or on Windows 2000. The entry as it was at start-up
+    // counts; a change in the settings takes effect from the next start.
+    bool ClicksCaption();
 
 private:
     void ApplyFonts();
@@ -155,6 +159,7 @@ private:
     OsPort& port_;
     MainView& view_;
     std::unique_ptr<TQuorlinIniData> FIniData;
+    std::uint8_t FCompati95AtStart = 2;
 };
 
 }  // namespace quorlin

@@ -122,8 +122,7 @@ void TQuorlinMain::btnSendClick() {
                 if (frame == 0) continue;
                 if (activate) {
                     ForceBringToTop(port_, frame);
-                    if (ini.Compati95 == 1 || GetWindowsKind(port_) == wkWin2000)
-                        ClickCaption(port_, frame);
+                    if (ClicksCaption()) ClickCaption(port_, frame);
                 }
                 port_.DdePoke("LDOCE", "SEARCH", word, std::string(), kDdeTimeoutMs);
                 if (firstBox == 0) {

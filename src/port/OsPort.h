@@ -72,9 +72,14 @@ constexpr int CYCAPTION = 4;
 
 namespace mb {
 constexpr std::uint32_t OK = 0x00000000;
+constexpr std::uint32_t YESNO = 0x00000004;
 constexpr std::uint32_t ICONERROR = 0x00000010;
 constexpr std::uint32_t ICONWARNING = 0x00000030;
 constexpr std::uint32_t ICONINFORMATION = 0x00000040;
+// Answers MessageBox returns (IDOK, IDYES, IDNO; named apart from <windows.h>'s macros).
+constexpr int ID_OK = 1;
+constexpr int ID_YES = 6;
+constexpr int ID_NO = 7;
 }  // namespace mb
 
 class OsPort {

@@ -685,8 +685,13 @@ int FakeDesktop::MessageBox(Wnd owner, const std::string& text, const std::strin
         call.result = false;
         return 0;
     }
-    call.ret = static_cast<std::uint32_t>(messageBoxAnswer);
-    return messageBoxAnswer;
+    int answer = messageBoxAnswer;
+    if (!messageBoxAnswers.empty()) {
+        answer = messageBoxAnswers.front();
+        messageBoxAnswers.pop_front();
+    }
+    call.ret = static_cast<std::uint32_t>(answer);
+    return answer;
 }
 
 // --- Files ------------------------------------------------------------------------------------------

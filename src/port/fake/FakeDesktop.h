@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <set>
@@ -104,8 +105,10 @@ public:
     std::string commandLine = "Quorlin.exe";
     std::string moduleFileName = "C:\\Quorlin\\Quorlin.exe";
     std::string appDataFolder;  // empty: unknown
-    // The answer MessageBox returns; each box shown is logged as "MessageBox".
+    // The answer MessageBox returns; each box shown is logged as "MessageBox". Queued answers
+    // are taken first, one per box, in order.
     int messageBoxAnswer = 1;
+    std::deque<int> messageBoxAnswers;
     // DDE servers by "service\ntopic": the handler gets (item, data) and returns acceptance.
     std::map<std::string, std::function<bool(const std::string&, const std::string&)>> ddeServers;
     std::vector<std::string> shellOpened;  // URLs handed to ShellOpen
