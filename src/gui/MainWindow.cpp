@@ -1,5 +1,7 @@
 #include "gui/MainWindow.h"
 
+#include "gui/SettingsDialog.h"
+
 #include <exception>
 #include <initializer_list>
 
@@ -233,6 +235,10 @@ void MainWindow::SetWindowBounds(int left, int top, int width) {
 bool MainWindow::IsVisible() const { return ::IsWindowVisible(Hwnd()) != FALSE; }
 bool MainWindow::IsMinimized() const { return ::IsIconic(Hwnd()) != FALSE; }
 void MainWindow::Restore() { ::ShowWindow(Hwnd(), SW_RESTORE); }
+
+std::unique_ptr<SettingsDialogHost> MainWindow::CreateSettingsDialog() {
+    return std::make_unique<SettingsDialog>(port_, Hwnd());
+}
 
 void MainWindow::Close() {
     // Posted: the close runs after the handler that asked for it has returned.

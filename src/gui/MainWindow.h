@@ -40,6 +40,7 @@ public:
     bool IsMinimized() const override;
     void Restore() override;
     void Close() override;
+    std::unique_ptr<SettingsDialogHost> CreateSettingsDialog() override;
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -1,0 +1,99 @@
+// The settings dialog "クォーリンの設定": the real window and controls behind the logic
+// TQuorlinSettings. It creates the seven pages' controls from one table, renders the logic's
+// control model on Refresh and reports the user's actions to the logic's event methods.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dialogs/QuorlinSettingsUnit.h"
+#include "gui/Controls.h"
+#include "gui/PopupMenu.h"
+#include "gui/Window.h"
+
+namespace quorlin {
+
+// The window id of a settings control in the control table.
+constexpr int RowId(SettingsControl c) { return SettingsControlId(c); }
+
+// The outline drawn around the window under the star while dragging: a top-level frame
+// that the mouse and WindowFromPoint go through.
+class DragOutline : public Window {
+public:
+    void Show(const RECT& screenRect, int dpi);
+    void Hide();
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+class SettingsDialog : public Window, public SettingsView, public SettingsDialogHost {
+public:
+    // Creates the dialog (hidden) owned by `owner`, on the owner's monitor, and its logic.
+    SettingsDialog(OsPort& port, HWND owner);
+    ~SettingsDialog() override;
+
+    // --- SettingsDialogHost -----------------------------------------------------------
+    TQuorlinSettings& Dialog() override { return *logic_; }
+    bool ShowModal() override;
+
+    // --- SettingsView -----------------------------------------------------------------
+    Wnd Handle() const override;
+    void Refresh(SettingsControl control) override;
+    bool InputQuery(const std::string& caption, const std::string& prompt,
+                    std::string& text) override;
+    std::vector<std::string> ScreenFontNames() override;
+    void SetDragState(bool dragging) override;
+    void ShowDragOutline(const Rect& screenRect) override;
+    Point ClientToScreen(SettingsControl control, Point clientPoint) override;
+    void FocusControl(SettingsControl control, bool caretAtEnd) override;
+
+    HACCEL Accelerators() override { return accelerators_.Get(); }
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool HandleControlMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
+                              LRESULT& result) override;
+
+private:
+    bool Live() const { return logic_ != nullptr && !closing_; }
+    HWND Control(SettingsControl c) const { return controls_.Get(c); }
+    bool ControlOf(HWND hwnd, SettingsControl& c) const;
+    ControlKind KindOf(SettingsControl c) const;
+    void ApplyDpi();  // fonts, places and the dpi-dependent sizes at dpi_
+    void FitPages();  // the sheets fill the tab control's display area
+    void ShowPage(int index);
+    void SwitchPage(int index);  // as the user does: the model, the page, PageControl1Change
+    void StepPage(int delta);
+    void OnCommand(WPARAM wParam, LPARAM lParam);
+    void OnNotify(const NMHDR& header);
+    void RequestClose(bool ok);
+    void EndDrag();  // no capture, default cursor, no outline
+    void RefreshAll();
+    void CloseImeOf(HWND control);
+
+    OsPort& port_;
+    HWND owner_ = nullptr;
+    std::unique_ptr<TQuorlinSettings> logic_;
+    ControlSet controls_;
+    FontCache fonts_;
+    AcceleratorTable accelerators_;
+    DragOutline outline_;
+    HFONT arrowFont_ = nullptr;  // the ▲ / ▼ captions: the form's face, 7 pixels at 96 dpi
+    HCURSOR dragCursor_ = nullptr;
+    HWND lastFocus_ = nullptr;
+    std::array<std::vector<std::string>, kSettingsControlCount> shownItems_{};
+    bool refreshing_ = false;
+    bool releasingCapture_ = false;
+    bool dragging_ = false;
+    bool closing_ = false;
+};
+
+// The program's own input box: a caption, a prompt, an edit of at most 255 characters holding
+// the text (all selected), OK and キャンセル; modal over `owner`, at the owner's dpi.
+bool ShowInputBox(HWND owner, const std::string& caption, const std::string& prompt,
+                  std::string& text);
+
+}  // namespace quorlin
