@@ -84,11 +84,18 @@ sdg_group_combo_visible() {  # the main window's group combo box (the one listin
   return 1
 }
 
-# The font size box's edit field gets the text (the combo box reports it as typed).
+# Types a size of digits into the font size box: a click into its edit field, End, Shift+Home,
+# the digits.
 sdg_set_font_size() {
-  local combo
+  local combo edit d
   combo="$(sd find-child --control cmbFontSize)" || fail "no font size box"
-  drv set-text --hwnd "$combo" --child-class Edit --text "$1" >/dev/null || fail "cannot set the font size"
+  edit="$(drv find-child --hwnd "$combo" --child-class Edit)" || fail "no edit field in the font size box"
+  drv mouse --hwnd "$edit" >/dev/null || fail "cannot click the font size box"
+  drv key --vk 0x23 >/dev/null
+  drv key --vk 0x24 --mods shift >/dev/null
+  for d in $(grep -o . <<<"$1"); do drv key --vk $((0x30 + d)) >/dev/null; done
+  drv wait-text --hwnd "$combo" --text "$1" --timeout-ms 3000 >/dev/null ||
+    fail "the font size box shows \"$(drv get-text --hwnd "$combo")\", not $1"
 }
 
 sdg_height() { local l t r b; read -r l t r b <<<"$(drv rect "$@")"; echo $((b - t)); }
