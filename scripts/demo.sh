@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Shows Quorlin at work under Wine, without any window on your screen: two stand-in dictionary
-# programs ("サンプル辞書 A" with an Edit box, "Sample Dictionary B" with a RichEdit box) are
-# registered in Quorlin.ini, Quorlin.exe starts, a word is typed into its word box and 送信 is
-# clicked; then it prints what each dictionary received, saves a screenshot to
-# $BUILD_DIR/artifacts/demo.png and ends everything it started.
+# programs ("サンプル辞書 A" with an Edit box, "Sample Dictionary B" with a RichEdit box) run,
+# Quorlin.exe starts with no Quorlin.ini and opens its settings dialog on 送信先; the star is
+# dragged with synthesized mouse input onto each dictionary's search box and registered (↓送信先に
+# 登録), OK; then a word is typed into the word box and 送信 is clicked. It prints what each
+# dictionary received, saves screenshots of the dialog with both rows and of the result to
+# $BUILD_DIR/artifacts/demo-dialog.png and demo.png, and ends everything it started.
 #
 # usage: scripts/demo.sh [WORD]      (default WORD: dictionary; needs scripts/build.sh first)
 set -uo pipefail
@@ -27,20 +29,29 @@ WE_QUIET=1
 we_start
 
 echo "demo: starting two dictionaries"
-fixture_start A --title "サンプル辞書 A" --class QuorlinSampleA --x 300 --y 60
-fixture_start B --title "Sample Dictionary B" --class QuorlinSampleB --edit-class RichEdit20A --x 300 --y 360
+# Right of and below the settings dialog, which is centred on the 1024x768 screen.
+fixture_start A --title "サンプル辞書 A" --class QuorlinSampleA --x 730 --y 20 --w 280 --h 200 \
+  --edit-x 60 --edit-y 40 --edit-w 170
+fixture_start B --title "Sample Dictionary B" --class QuorlinSampleB --edit-class RichEdit20A \
+  --x 730 --y 560 --w 280 --h 190 --edit-x 30 --edit-y 60 --edit-w 200
 quorlin_prepare
-{
-  printf '[Quorlin]\nX=20\nY=20\nStartDelay=200\nSendInterval=300\n'
-  printf '[Dictionaries]\n'
-  printf '0=%s\n' "$(fixture_record A "サンプル辞書 A" QuorlinSampleA)"
-  printf '1=%s\n' "$(fixture_record B "Sample Dictionary B" QuorlinSampleB RichEdit20A)"
-} | ini_write
-echo "demo: Quorlin.ini:"
-iconv -f CP932 -t UTF-8 "$Q_INI" | tr -d '\r' | sed 's/^/    /'
 
-echo "demo: starting Quorlin.exe"
+echo "demo: starting Quorlin.exe with no Quorlin.ini: the settings dialog opens on 送信先"
 quorlin_start
+settings_wait
+for id in A B; do
+  settings_register "$id"
+  echo "demo: the star dropped on dictionary $id's search box records: $SD_RECORD"
+done
+echo "demo: 送信先一覧:"
+sd list-items --control lstDest | sed 's/^/    /'
+drv screenshot --root --out "$E2E_DIR/demo-dialog.bmp" >/dev/null &&
+  convert "$E2E_DIR/demo-dialog.bmp" "$E2E_ARTIFACTS/demo-dialog.png" &&
+  echo "demo: screenshot $E2E_ARTIFACTS/demo-dialog.png"
+settings_ok
+echo "demo: OK pressed; Quorlin.ini now holds:"
+iconv -f CP932 -t UTF-8 "$Q_INI" | tr -d '\r' | awk '/^\[/ { p = ($0 == "[Dictionaries]") } p' | sed 's/^/    /'
+
 echo "demo: searching \"$WORD\""
 quorlin_search "$WORD"
 for id in A B; do

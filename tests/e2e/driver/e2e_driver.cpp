@@ -4,10 +4,11 @@
 // time-out (a reason is printed on standard error), 64 on a usage error.
 //
 // Selecting the top-level window (all given criteria must hold):
-//   --hwnd H  --class C  --title T  --title-contains T  --pid P  --visible
+//   --hwnd H  --class C  --title T  --title-contains T  --pid P  --visible  --owner H
 // Selecting a control inside it (any depth, in EnumChildWindows order):
 //   --child-class C  --child-text T  --child-id N  --child-visible  --child-index K (K-th match)
 //   --child-path "ComboBox#0/Edit"   steps of Class[#index], each among the previous one's children
+//   --control NAME   a control of the settings dialog by its name (edtStartDelay, ...)
 // Text arguments may also be given as hex bytes of code page 932: --title-hex, --child-text-hex.
 // --timeout-ms N (default 5000) is the deadline of every wait, including finding the windows.
 //
@@ -43,7 +44,23 @@
 //   clipboard-get                   prints CF_UNICODETEXT
 //   clipboard-set TEXT [--hold-ms N]   sets CF_UNICODETEXT; keeps owning it for N ms
 //   mouse --x X --y Y [--button left|middle|right] [--clicks N]   SetCursorPos + mouse_event
+//   mouse SEL [CHILD] [--x X --y Y] ...   the same at a client point of the window (default: centre)
+//   info SEL [CHILD]                prints "id= visible= enabled= style= exstyle= class="
+//   tab-select SEL [CHILD] --index N   a real click on tab N of a tab control; waits until it shows
+//   check SEL CHILD --state 0|1     BM_CLICK until BM_GETCHECK gives the state
+//   list-items SEL CHILD            LB_GETTEXT (W form), one row per line
+//   list-select SEL CHILD --index N   a real click on row N of a list box; waits until it is selected
+//   list-click SEL CHILD --index N [--x DX]   a real click on row N, DX from its left (default 8)
+//   lv-items SEL CHILD              rows of a list view with check boxes: "1|0<TAB>text"
+//   lv-click SEL CHILD --index N [--x DX]   a real click on row N, DX from its left (default 8)
+//   msgbox [SEL] [--answer ok|cancel|yes|no]   waits for a visible #32770 window (default: any,
+//                                   or --owner H), prints its text, then answers it
+//   drag SEL [CHILD] (--to-hwnd H | --to-x X --to-y Y) [--steps N] [--step-ms M] [--hold-ms M]
+//                                   SendInput: press on the control's centre, move, release
 #include "../fixtures/fixture_common.h"
+#include "../../../src/dialogs/SettingsModel.h"
+
+#include <commctrl.h>
 
 #include <cstdint>
 #include <functional>
@@ -68,6 +85,49 @@ void Err(const std::string& s) {
     WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), (DWORD)line.size(), &n, nullptr);
 }
 std::string U(const std::wstring& w) { return ToUtf8(w); }
+
+// The settings dialog's controls by name; their window ids follow from the typed names.
+using quorlin::SettingsControl;
+#define Q_CONTROL(n) {#n, SettingsControl::n}
+const std::pair<const char*, SettingsControl> kSettingsControls[] = {
+    Q_CONTROL(PageControl1), Q_CONTROL(btnOK), Q_CONTROL(btnCancel), Q_CONTROL(btnHelp),
+    Q_CONTROL(tshGeneral), Q_CONTROL(tshDestSet), Q_CONTROL(tshGroup), Q_CONTROL(tshDic),
+    Q_CONTROL(tshHotkey), Q_CONTROL(tshInterval), Q_CONTROL(tshVarious),
+    Q_CONTROL(chkStayOnTop), Q_CONTROL(chkDetectClipboardChange),
+    Q_CONTROL(chkActivateAppBeforeSending), Q_CONTROL(chkActivateDicAfterward),
+    Q_CONTROL(chkCompati95), Q_CONTROL(lblCompati95Desc), Q_CONTROL(btnCompati95Desc),
+    Q_CONTROL(chkShowGroupCombo), Q_CONTROL(grpFont), Q_CONTROL(Label13), Q_CONTROL(cmbFontName),
+    Q_CONTROL(Label14), Q_CONTROL(cmbFontSize),
+    Q_CONTROL(pnlDragDropArea), Q_CONTROL(edtHandle), Q_CONTROL(btnAddHandle), Q_CONTROL(lstDest),
+    Q_CONTROL(btnUp), Q_CONTROL(btnDown), Q_CONTROL(btnDelete), Q_CONTROL(Label16),
+    Q_CONTROL(Label19), Q_CONTROL(Label18), Q_CONTROL(Label17),
+    Q_CONTROL(cmbDicGroup), Q_CONTROL(btnChgDicGrpName), Q_CONTROL(cklDicGroup),
+    Q_CONTROL(edtDicGrpShortcut), Q_CONTROL(pnlDicGrpAll), Q_CONTROL(Label23), Q_CONTROL(Label20),
+    Q_CONTROL(Label21), Q_CONTROL(Label22),
+    Q_CONTROL(cmbDictionary), Q_CONTROL(chkDicExactCaption), Q_CONTROL(Label24), Q_CONTROL(Label25),
+    Q_CONTROL(Label1), Q_CONTROL(Label2), Q_CONTROL(Label3), Q_CONTROL(Label4), Q_CONTROL(Label5),
+    Q_CONTROL(edtSendHotKey), Q_CONTROL(edtActivateHotKey), Q_CONTROL(edtNextDicHotKey),
+    Q_CONTROL(edtPrevDicHotKey), Q_CONTROL(grpActivateApp), Q_CONTROL(Label11), Q_CONTROL(Label12),
+    Q_CONTROL(Label15), Q_CONTROL(edtActivateAppHotKey), Q_CONTROL(edtActivateappCaption),
+    Q_CONTROL(lstActivateApp), Q_CONTROL(btnAddActivateList), Q_CONTROL(btnDelActivateList),
+    Q_CONTROL(btnExtractActivateList),
+    Q_CONTROL(edtStartDelay), Q_CONTROL(edtSendInterval), Q_CONTROL(pnlStartDelayUp),
+    Q_CONTROL(pnlStartDelayDown), Q_CONTROL(pnlSendIntervalUp), Q_CONTROL(pnlSendIntervalDown),
+    Q_CONTROL(Label8), Q_CONTROL(Label9), Q_CONTROL(Label10),
+    Q_CONTROL(chkAddSlashForCobuildEdict), Q_CONTROL(chkSetFocusToTextOnCobuildEdict),
+    Q_CONTROL(chkSetFocusToTextOnSrd), Q_CONTROL(chkCloseSrdNotFoundDlg),
+    Q_CONTROL(chkNoEnterToPDIC), Q_CONTROL(chkChangeEnterFor1stDic), Q_CONTROL(Label7),
+    Q_CONTROL(Label6),
+};
+#undef Q_CONTROL
+static_assert(sizeof kSettingsControls / sizeof kSettingsControls[0] == quorlin::kSettingsControlCount,
+              "every settings control has a name here");
+
+int SettingsControlIdOf(const std::wstring& name) {
+    for (auto& c : kSettingsControls)
+        if (U(name) == c.first) return quorlin::SettingsControlId(c.second);
+    return -1;
+}
 std::string Num(unsigned long long v) { return std::to_string(v); }
 
 struct Usage {
@@ -192,11 +252,12 @@ public:
 
     bool HasTopSelector() const {
         return a_.Has(L"--hwnd") || a_.Has(L"--class") || a_.HasText(L"--title") ||
-               a_.HasText(L"--title-contains") || a_.Has(L"--pid");
+               a_.HasText(L"--title-contains") || a_.Has(L"--pid") || a_.Has(L"--owner");
     }
     bool HasChildSelector() const {
         return a_.Has(L"--child-class") || a_.HasText(L"--child-text") || a_.Has(L"--child-id") ||
-               a_.Has(L"--child-index") || a_.Has(L"--child-path") || a_.HasText(L"--button-text");
+               a_.Has(L"--child-index") || a_.Has(L"--child-path") || a_.HasText(L"--button-text") ||
+               a_.Has(L"--control");
     }
 
     bool MatchesTop(HWND w) const {
@@ -211,6 +272,8 @@ public:
             if (pid != (DWORD)a_.UInt(L"--pid", 0)) return false;
         }
         if (a_.Has(L"--visible") && !IsWindowVisible(w)) return false;
+        if (a_.Has(L"--owner") && GetWindow(w, GW_OWNER) != (HWND)(uintptr_t)a_.UInt(L"--owner", 0))
+            return false;
         return true;
     }
 
@@ -287,10 +350,14 @@ public:
         }
         int index = (int)a_.Int(L"--child-index", 0);
         int seen = 0;
+        int controlId = -1;
+        if (a_.Has(L"--control") && (controlId = SettingsControlIdOf(a_.Get(L"--control"))) < 0)
+            throw Usage{"no settings control " + U(a_.Get(L"--control"))};
         for (HWND c : Descendants(top, false)) {
             if (a_.Has(L"--child-class") && ClassOf(c) != a_.Get(L"--child-class")) continue;
             if (a_.Has(L"--child-visible") && !IsWindowVisible(c)) continue;
             if (a_.Has(L"--child-id") && GetDlgCtrlID(c) != (int)a_.Int(L"--child-id", 0)) continue;
+            if (controlId >= 0 && GetDlgCtrlID(c) != controlId) continue;
             if (a_.HasText(L"--child-text") && TitleOf(c) != a_.Text(L"--child-text")) continue;
             if (a_.HasText(L"--button-text")) {
                 std::wstring want = a_.Text(L"--button-text");
@@ -567,6 +634,15 @@ public:
         if (cmd == L"screenshot") return Screenshot();
         if (cmd == L"clipboard-get") return ClipboardGet();
         if (cmd == L"clipboard-set") return ClipboardSet();
+        if (cmd == L"info") return Info();
+        if (cmd == L"tab-select") return TabSelect();
+        if (cmd == L"check") return Check();
+        if (cmd == L"list-items") return ListItems();
+        if (cmd == L"list-select" || cmd == L"list-click") return ListSelect(cmd == L"list-click");
+        if (cmd == L"msgbox") return MsgBox();
+        if (cmd == L"lv-items") return ListViewItems();
+        if (cmd == L"lv-click") return ListViewClick();
+        if (cmd == L"drag") return Drag();
         throw Usage{"unknown subcommand " + U(cmd)};
     }
 
@@ -604,6 +680,10 @@ public:
 
     int Mouse() {
         int x = (int)a_.Int(L"--x", 0), y = (int)a_.Int(L"--y", 0);
+        if (HasTopSelector()) {
+            POINT p = ClientPoint(Target(false));
+            x = p.x, y = p.y;
+        }
         std::wstring b = a_.Get(L"--button", L"left");
         int clicks = (int)a_.Int(L"--clicks", 1);
         DWORD downFlag = MOUSEEVENTF_LEFTDOWN, upFlag = MOUSEEVENTF_LEFTUP;
@@ -615,6 +695,261 @@ public:
             mouse_event(upFlag, 0, 0, 0, 0);
         }
         Out("ok");
+        return 0;
+    }
+
+    // A client point of W on the screen: --x/--y, or the centre of its client area.
+    POINT ClientPoint(HWND w) const {
+        RECT rc;
+        GetClientRect(w, &rc);
+        POINT p = {(LONG)a_.Int(L"--x", rc.right / 2), (LONG)a_.Int(L"--y", rc.bottom / 2)};
+        ClientToScreen(w, &p);
+        return p;
+    }
+
+    static void Click(POINT p) {
+        SetCursorPos(p.x, p.y);
+        mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+        mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    }
+
+    DWORD_PTR SendOrFail(HWND w, UINT msg, WPARAM wp, LPARAM lp) const {
+        DWORD_PTR r = 0;
+        if (!SendMessageTimeoutW(w, msg, wp, lp, SMTO_ABORTIFHUNG, (UINT)(timeout_ > 0 ? timeout_ : 1),
+                                 &r))
+            throw Failure{"message 0x" + Num(msg) + " got no answer"};
+        return r;
+    }
+
+    // The first descendant of class CLS when no control is selected.
+    HWND ControlOfClass(const wchar_t* cls) const {
+        if (HasChildSelector()) return Target(true);
+        HWND top = TopTarget();
+        for (HWND c : Descendants(top, false))
+            if (ClassOf(c) == cls) return c;
+        throw Failure{"no " + U(cls) + " control"};
+    }
+
+    int Info() {
+        HWND w = Target(false);
+        char buf[160];
+        snprintf(buf, sizeof buf, "id=%d visible=%d enabled=%d style=0x%08lX exstyle=0x%08lX class=",
+                 GetDlgCtrlID(w), IsWindowVisible(w) ? 1 : 0, IsWindowEnabled(w) ? 1 : 0,
+                 (unsigned long)GetWindowLongW(w, GWL_STYLE),
+                 (unsigned long)GetWindowLongW(w, GWL_EXSTYLE));
+        Out(buf + U(ClassOf(w)));
+        return 0;
+    }
+
+    // Memory in the address space of the process owning W, for control messages that take a
+    // pointer but are not marshalled across processes (tab control and list view messages).
+    class RemoteMemory {
+    public:
+        RemoteMemory(HWND w, size_t size) {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(w, &pid);
+            process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+            if (process_)
+                mem_ = (char*)VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE,
+                                             PAGE_READWRITE);
+            if (!mem_) throw Failure{"no memory in the control's process"};
+        }
+        ~RemoteMemory() {
+            if (mem_) VirtualFreeEx(process_, mem_, 0, MEM_RELEASE);
+            if (process_) CloseHandle(process_);
+        }
+        char* At(size_t offset = 0) const { return mem_ + offset; }
+        bool Write(const void* p, size_t n, size_t offset = 0) const {
+            return WriteProcessMemory(process_, mem_ + offset, p, n, nullptr) != FALSE;
+        }
+        bool Read(void* p, size_t n, size_t offset = 0) const {
+            return ReadProcessMemory(process_, mem_ + offset, p, n, nullptr) != FALSE;
+        }
+
+    private:
+        HANDLE process_ = nullptr;
+        char* mem_ = nullptr;
+    };
+
+    // A rectangle that a control writes through its lParam (RECT.left may carry a code in).
+    bool RemoteRect(HWND w, UINT msg, WPARAM wp, RECT& r) const {
+        RemoteMemory mem(w, sizeof r);
+        return mem.Write(&r, sizeof r) && SendOrFail(w, msg, wp, (LPARAM)mem.At()) &&
+               mem.Read(&r, sizeof r);
+    }
+
+    int TabSelect() {
+        HWND tab = ControlOfClass(L"SysTabControl32");
+        int index = (int)a_.Int(L"--index", -1);
+        RECT r = {};
+        if (index < 0 || !RemoteRect(tab, TCM_GETITEMRECT, (WPARAM)index, r))
+            throw Failure{"no tab " + Num(index)};
+        POINT p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ClientToScreen(tab, &p);
+        Click(p);
+        Deadline d(timeout_);
+        while ((int)SendOrFail(tab, TCM_GETCURSEL, 0, 0) != index) {
+            if (d.Passed()) throw Failure{"tab " + Num(index) + " is not shown after the click"};
+            Sleep(50);
+        }
+        Out("ok");
+        return 0;
+    }
+
+    int Check() {
+        HWND w = Target(true);
+        int want = (int)a_.Int(L"--state", -1);
+        if (want != 0 && want != 1) throw Usage{"--state 0|1 is needed"};
+        for (int i = 0; i < 2 && (int)SendOrFail(w, BM_GETCHECK, 0, 0) != want; ++i)
+            SendOrFail(w, BM_CLICK, 0, 0);
+        if ((int)SendOrFail(w, BM_GETCHECK, 0, 0) != want) throw Failure{"the check box did not change"};
+        Out("ok");
+        return 0;
+    }
+
+    int ListItems() {
+        HWND w = Target(true);
+        LONG_PTR count = (LONG_PTR)SendOrFail(w, LB_GETCOUNT, 0, 0);
+        for (LONG_PTR i = 0; i < count; ++i) {
+            LONG_PTR len = (LONG_PTR)SendOrFail(w, LB_GETTEXTLEN, (WPARAM)i, 0);
+            std::vector<wchar_t> buf((len < 0 ? 0 : len) + 256, L'\0');
+            SendOrFail(w, LB_GETTEXT, (WPARAM)i, (LPARAM)buf.data());
+            Out(U(buf.data()));
+        }
+        return 0;
+    }
+
+    int ListSelect(bool clickOnly) {
+        HWND w = Target(true);
+        int index = (int)a_.Int(L"--index", -1);
+        RECT r = {};
+        // LB_GETITEMRECT is marshalled like other list box messages: a local buffer will do.
+        if (index < 0 || (LONG_PTR)SendOrFail(w, LB_GETITEMRECT, (WPARAM)index, (LPARAM)&r) == LB_ERR)
+            throw Failure{"no row " + Num(index)};
+        POINT p = {clickOnly ? r.left + (LONG)a_.Int(L"--x", 8) : (r.left + r.right) / 2,
+                   (r.top + r.bottom) / 2};
+        ClientToScreen(w, &p);
+        Click(p);
+        Deadline d(clickOnly ? 0 : timeout_);
+        if (clickOnly) {
+            Out("ok");
+            return 0;
+        }
+        while ((int)SendOrFail(w, LB_GETCURSEL, 0, 0) != index) {
+            if (d.Passed()) throw Failure{"row " + Num(index) + " is not selected after the click"};
+            Sleep(50);
+        }
+        Out("ok");
+        return 0;
+    }
+
+    // Rows of a list view with check boxes: "1<TAB>text" for a checked row, "0<TAB>text" else.
+    int ListViewItems() {
+        HWND w = Target(true);
+        LONG_PTR count = (LONG_PTR)SendOrFail(w, LVM_GETITEMCOUNT, 0, 0);
+        const int chars = 512;
+        RemoteMemory mem(w, sizeof(LVITEMW) + chars * sizeof(wchar_t));
+        for (LONG_PTR i = 0; i < count; ++i) {
+            LVITEMW item = {};
+            item.mask = LVIF_TEXT;
+            item.iItem = (int)i;
+            item.pszText = (LPWSTR)mem.At(sizeof item);
+            item.cchTextMax = chars;
+            std::vector<wchar_t> text(chars + 1, L'\0');
+            mem.Write(&item, sizeof item);
+            SendOrFail(w, LVM_GETITEMTEXTW, (WPARAM)i, (LPARAM)mem.At());
+            mem.Read(text.data(), chars * sizeof(wchar_t), sizeof item);
+            UINT state = (UINT)SendOrFail(w, LVM_GETITEMSTATE, (WPARAM)i, LVIS_STATEIMAGEMASK);
+            Out(std::string(((state >> 12) == 2) ? "1" : "0") + "\t" + U(text.data()));
+        }
+        return 0;
+    }
+
+    // A real click on row N of a list view, DX pixels from the row's left (its check box).
+    int ListViewClick() {
+        HWND w = Target(true);
+        int index = (int)a_.Int(L"--index", -1);
+        RECT r = {};
+        r.left = LVIR_BOUNDS;
+        if (index < 0 || !RemoteRect(w, LVM_GETITEMRECT, (WPARAM)index, r))
+            throw Failure{"no row " + Num(index)};
+        POINT p = {r.left + (LONG)a_.Int(L"--x", 8), (r.top + r.bottom) / 2};
+        ClientToScreen(w, &p);
+        Click(p);
+        Out("ok");
+        return 0;
+    }
+
+    int MsgBox() {
+        Deadline d(timeout_);
+        HWND box = nullptr;
+        while (!box) {
+            for (HWND w : TopWindowsOfClass(L"#32770"))
+                if (IsWindowVisible(w) && MatchesTop(w)) box = w;
+            if (box) break;
+            if (d.Passed()) throw Failure{"no message box within " + Num(timeout_) + " ms"};
+            Sleep(50);
+        }
+        std::wstring text;
+        HWND label = nullptr;
+        for (HWND c : Descendants(box, true))
+            if (GetDlgCtrlID(c) == 0xFFFF && ClassOf(c) == L"Static") label = c;
+        if (label) ControlText(label, text, 1000);
+        Out(U(text));
+        std::wstring answer = a_.Get(L"--answer");
+        int id = answer == L"ok" ? IDOK : answer == L"cancel" ? IDCANCEL : answer == L"yes" ? IDYES
+                 : answer == L"no" ? IDNO : 0;
+        if (!answer.empty() && !id) throw Usage{"--answer ok|cancel|yes|no"};
+        if (id) PostMessageW(box, WM_COMMAND, (WPARAM)id, 0);
+        return 0;
+    }
+
+    static std::vector<HWND> TopWindowsOfClass(const wchar_t* cls) {
+        std::vector<HWND> r;
+        for (HWND w = FindWindowExW(nullptr, nullptr, cls, nullptr); w;
+             w = FindWindowExW(nullptr, w, cls, nullptr))
+            r.push_back(w);
+        return r;
+    }
+
+    // Synthesized mouse input in absolute coordinates, as a hand on the mouse makes it.
+    static void MouseInput(POINT p, DWORD flags) {
+        int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+        INPUT in = {};
+        in.type = INPUT_MOUSE;
+        in.mi.dx = (LONG)(((long long)p.x * 65536 + cx - 1) / cx);
+        in.mi.dy = (LONG)(((long long)p.y * 65536 + cy - 1) / cy);
+        in.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | flags;
+        SendInput(1, &in, sizeof in);
+    }
+
+    int Drag() {
+        HWND from = Target(false);
+        POINT a = ClientPoint(from), b;
+        if (a_.Has(L"--to-hwnd")) {
+            HWND to = (HWND)(uintptr_t)a_.UInt(L"--to-hwnd", 0);
+            RECT r;
+            if (!GetWindowRect(to, &r)) throw Failure{"no window --to-hwnd"};
+            b = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        } else {
+            b = {(LONG)a_.Int(L"--to-x", -1), (LONG)a_.Int(L"--to-y", -1)};
+            if (b.x < 0 || b.y < 0) throw Usage{"--to-hwnd H or --to-x X --to-y Y is needed"};
+        }
+        int steps = (int)a_.Int(L"--steps", 20), stepMs = (int)a_.Int(L"--step-ms", 15);
+        MouseInput(a, 0);
+        Sleep(stepMs);
+        MouseInput(a, MOUSEEVENTF_LEFTDOWN);
+        Sleep(stepMs * 2);
+        for (int i = 1; i <= steps; ++i) {
+            POINT p = {a.x + (b.x - a.x) * i / steps, a.y + (b.y - a.y) * i / steps};
+            MouseInput(p, 0);
+            Sleep(stepMs);
+        }
+        Sleep((DWORD)a_.Int(L"--hold-ms", 100));
+        MouseInput(b, MOUSEEVENTF_LEFTUP);
+        POINT at;
+        GetCursorPos(&at);
+        Out(std::to_string(at.x) + " " + std::to_string(at.y));
         return 0;
     }
 

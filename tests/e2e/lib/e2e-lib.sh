@@ -36,6 +36,14 @@
 #   e2e_spawn NAME cmd...                    start a background process, output in NAME.out
 #   e2e_spawn_win NAME [--cwd D] PROGRAM...  start a Windows program (Japanese locale) the same way
 #   screenshot FILE.png SELECTOR...          capture a window into $E2E_ARTIFACTS
+# The settings dialog (driven as a user drives it: mouse and keys; controls found by name):
+#   settings_open                            right click beside the word box, 設定... ($SD_HWND)
+#   settings_wait                            wait for the dialog (first start); sets $SD_HWND
+#   settings_page INDEX                      click its tab (0 全般 ... 6 その他)
+#   sd ARGS... --control NAME                a driver command on a control of the dialog
+#   settings_register ID                     drag the star onto fixture ID's box, ↓送信先に登録
+#   settings_ok / settings_cancel            press OK / キャンセル, wait until the dialog is gone
+#   msgbox_text [--answer ok|...] [--owner H]   wait for a message box, print its text (LF lines)
 #   fail REASON / check COND... -- REASON / note TEXT
 
 E2E_DEFAULT_TIMEOUT="${E2E_DEFAULT_TIMEOUT:-90}"
@@ -283,3 +291,55 @@ screenshot() {
   convert "$bmp" "$png" 2>/dev/null || cp "$bmp" "${png%.png}.bmp"
   echo "$png"
 }
+
+# --- settings dialog ----------------------------------------------------------------------------
+SD_TITLE="クォーリンの設定"
+
+settings_wait() {
+  SD_HWND="$(drv wait-window --title "$SD_TITLE" --owner "$Q_HWND" --visible --timeout-ms "${1:-20000}")" ||
+    fail "no settings dialog owned by the main window"
+  drv ping --hwnd "$SD_HWND" --timeout-ms 10000 >/dev/null || fail "the settings dialog does not answer"
+}
+
+# The popup menu of a free spot of the main window (left of the word box); 設定... is the fourth
+# item from the bottom (終了, バージョン情報..., ヘルプ, 設定...), whichever group items are shown.
+settings_open() {
+  drv mouse --hwnd "$Q_HWND" --x 3 --y 15 --button right >/dev/null || fail "right click failed"
+  drv wait-window --class '#32768' --visible --timeout-ms 5000 >/dev/null || fail "no popup menu"
+  local i
+  for i in 1 2 3 4; do drv key --vk 0x26 >/dev/null; done
+  drv key --vk 0x0D >/dev/null
+  settings_wait
+}
+
+sd() { local cmd="$1"; shift; drv "$cmd" --hwnd "$SD_HWND" "$@"; }
+
+settings_page() {
+  sd tab-select --control PageControl1 --index "$1" >/dev/null || fail "cannot show page $1"
+}
+
+# settings_register ID: the star dragged onto the centre of fixture ID's search box, released
+# there, then ↓送信先に登録. Sets SD_RECORD (the text the drop showed).
+settings_register() {
+  local id="$1"
+  settings_page 1
+  sd drag --control pnlDragDropArea --to-hwnd "${FX_EDIT[$id]}" >/dev/null || fail "drag failed"
+  local end=$((SECONDS + 5))
+  SD_RECORD=""
+  until [ -n "$SD_RECORD" ] && [[ "$SD_RECORD" == *",${FX_EDIT[$id]},"* ]]; do
+    [ $SECONDS -ge $end ] && fail "the drop on fixture $id shows \"$SD_RECORD\" (its box is ${FX_EDIT[$id]})"
+    sleep 0.1
+    SD_RECORD="$(sd get-text --control edtHandle)"
+  done
+  sd click --control btnAddHandle --send >/dev/null || fail "no ↓送信先に登録 button"
+}
+
+settings_close_with() {
+  sd click --control "$1" >/dev/null || fail "no $1 button"
+  drv wait-gone --hwnd "$SD_HWND" --timeout-ms "${2:-10000}" >/dev/null || fail "the dialog stays open after $1"
+  drv ping --hwnd "$Q_HWND" --timeout-ms 10000 >/dev/null || fail "the main window does not answer"
+}
+settings_ok() { settings_close_with btnOK "$@"; }
+settings_cancel() { settings_close_with btnCancel "$@"; }
+
+msgbox_text() { drv msgbox "$@" | tr -d '\r'; }
