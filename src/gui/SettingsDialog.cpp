@@ -383,6 +383,9 @@ void SettingsDialog::ApplyDpi() {
 
 void SettingsDialog::FitPages() {
     HWND tabs = Control(C::PageControl1);
+    // The seven tabs in one row: less padding than the default where the font is wide.
+    ::SendMessageW(tabs, TCM_SETPADDING, 0, MAKELPARAM(ScaleForDpi(4, dpi_), ScaleForDpi(3, dpi_)));
+    ::SendMessageW(tabs, WM_SETFONT, ::SendMessageW(tabs, WM_GETFONT, 0, 0), TRUE);
     RECT area{};
     ::GetClientRect(tabs, &area);
     TabCtrl_AdjustRect(tabs, FALSE, &area);
