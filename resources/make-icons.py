@@ -2,8 +2,10 @@
 """Draws the main icon (Quorlin.ico) and the drag cursor (DragStar.cur) of Quorlin.
 
 Run from anywhere: python3 make-icons.py  (writes both files beside this script).
-Both are 32-bit images with an alpha channel and a matching AND mask; the shapes are
-drawn with 4 x 4 supersampling for smooth edges.
+The icon is 32-bit with an alpha channel and a matching AND mask, drawn with 4 x 4
+supersampling for smooth edges. The cursor is monochrome, 32 x 32 with a 64 x 64 copy for
+high dpi: a small white star with a black outline in the top-left corner, its centre the hot
+spot (the point that is dropped onto a search box), and an arrow pointer below right of it.
 """
 import math
 import os
@@ -124,20 +126,93 @@ def star_contains(x, y, cx, cy, outer, inner):
     return inside
 
 
-def star_shade(x, y):
-    cx, cy = 15.5, 16.5
-    if star_contains(x, y, cx, cy, 10.5, 4.3):
-        return (255, 215, 0, 255)         # yellow star
-    if star_contains(x, y, cx, cy, 13.0, 5.6):
-        return (0, 0, 0, 255)             # black outline
-    return None
+def polygon_contains(x, y, points):
+    inside = False
+    j = len(points) - 1
+    for i in range(len(points)):
+        xi, yi = points[i]
+        xj, yj = points[j]
+        if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
+            inside = not inside
+        j = i
+    return inside
+
+
+# The cursor's shapes in the 32 x 32 design: the star's centre is the middle of pixel (5, 5).
+STAR_CENTRE = (5.5, 5.5)
+ARROW = [(11, 11), (11, 25), (14.5, 21.5), (17, 27), (19.5, 26), (17, 20.5), (22, 20.5)]
+
+
+def cursor_shapes(x, y):
+    """Whether a point of the design space lies inside the star or the arrow."""
+    cx, cy = STAR_CENTRE
+    return star_contains(x, y, cx, cy, 5.6, 2.4) or polygon_contains(x, y, ARROW)
+
+
+def mono_cursor(size):
+    """Rows of 'W' (white), 'B' (black outline) and '.' (transparent)."""
+    scale = 32.0 / size
+    inside = [[cursor_shapes((px + 0.5) * scale, (py + 0.5) * scale) for px in range(size)]
+              for py in range(size)]
+    ring = max(1, size // 32)  # the outline's width in pixels
+    rows = []
+    for py in range(size):
+        row = ''
+        for px in range(size):
+            if inside[py][px]:
+                row += 'W'
+                continue
+            near = any(inside[qy][qx]
+                       for qy in range(max(0, py - ring), min(size, py + ring + 1))
+                       for qx in range(max(0, px - ring), min(size, px + ring + 1)))
+            row += 'B' if near else '.'
+        rows.append(row)
+    return rows
+
+
+def mono_dib(rows):
+    """BITMAPINFOHEADER, the black and white palette, the XOR mask then the AND mask, rows
+    bottom-up: AND 0 / XOR 0 is black, AND 0 / XOR 1 white, AND 1 / XOR 0 transparent."""
+    size = len(rows)
+    header = struct.pack('<IiiHHIIiiII', 40, size, size * 2, 1, 1, 0, 0, 0, 0, 2, 0)
+    palette = bytes((0, 0, 0, 0, 255, 255, 255, 0))
+    stride = ((size + 31) // 32) * 4
+    xor = bytearray()
+    mask = bytearray()
+    for row in reversed(rows):
+        xbits = bytearray(stride)
+        abits = bytearray(stride)
+        for x, c in enumerate(row):
+            if c == 'W':
+                xbits[x // 8] |= 0x80 >> (x % 8)
+            elif c == '.':
+                abits[x // 8] |= 0x80 >> (x % 8)
+        xor += xbits
+        mask += abits
+    return header + palette + bytes(xor) + bytes(mask)
+
+
+def write_mono_cursor(path, images):
+    """images: list of (rows, hot spot x, hot spot y)."""
+    out = struct.pack('<HHH', 0, 2, len(images))
+    offset = 6 + 16 * len(images)
+    blobs = []
+    for rows, hx, hy in images:
+        blob = mono_dib(rows)
+        size = len(rows)
+        out += struct.pack('<BBBBHHII', size % 256, size % 256, 2, 0, hx, hy, len(blob), offset)
+        offset += len(blob)
+        blobs.append(blob)
+    with open(path, 'wb') as f:
+        f.write(out + b''.join(blobs))
 
 
 def main():
     write_group(os.path.join(HERE, 'Quorlin.ico'), 1,
                 [(render(32, icon_shade), 1, 32), (render(16, icon_shade), 1, 32)])
     # The hot spot is the star's centre: the point that is dropped onto a search box.
-    write_group(os.path.join(HERE, 'DragStar.cur'), 2, [(render(32, star_shade), 15, 16)])
+    write_mono_cursor(os.path.join(HERE, 'DragStar.cur'),
+                      [(mono_cursor(32), 5, 5), (mono_cursor(64), 10, 10)])
 
 
 if __name__ == '__main__':

@@ -55,7 +55,9 @@ ClassAndStyle StylesOf(ControlKind kind) {
         case ControlKind::Panel:
         case ControlKind::RaisedPanel:
         case ControlKind::LoweredPanel:
-            return {kPanelClass, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT};
+            // Not clipping its children: a group box on it paints only its frame and caption,
+            // and the panel's background must show inside it.
+            return {kPanelClass, 0, WS_EX_CONTROLPARENT};
     }
     return {L"STATIC", 0, 0};
 }
@@ -249,10 +251,16 @@ RECT ControlSet::PlaceOf(const ControlRow& row, int dpi) const {
 void ControlSet::Place(const Entry& entry, int dpi, HFONT font) {
     const ControlRow& row = *entry.row;
     RECT place = PlaceOf(row, dpi);
-    if (row.kind == ControlKind::Label && (row.width == 0 || row.height == 0)) {
-        const SIZE size = TextSize(row.caption ? row.caption : "", font);
+    if (row.kind == ControlKind::Label && row.caption) {
+        const SIZE size = TextSize(row.caption, font);
         if (row.width == 0) place.right = place.left + size.cx;
         if (row.height == 0) place.bottom = place.top + size.cy;
+        // A one-line label is as wide as its text needs in this font, which may be wider
+        // than the design's; labels of several lines wrap inside their place.
+        if (place.bottom - place.top < 2 * size.cy && place.right - place.left < size.cx) {
+            place.right = place.left + size.cx;
+            if (place.bottom - place.top < size.cy) place.bottom = place.top + size.cy;
+        }
     }
     ::SendMessageW(entry.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (IsComboKind(row.kind)) {

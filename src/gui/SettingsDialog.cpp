@@ -199,10 +199,6 @@ PanelBevel ToPanelBevel(Bevel bevel) {
     }
 }
 
-// The font size box's list.
-const char* const kFontSizes[] = {"8",  "9",  "10", "11", "12", "14", "16", "18",
-                                  "20", "22", "24", "26", "28", "36", "48", "72"};
-
 // The input method of a control, closed: imm32 is loaded when first needed.
 void DisassociateIme(HWND control) {
     using Fn = HANDLE(WINAPI*)(HWND, HANDLE);
@@ -314,9 +310,6 @@ SettingsDialog::SettingsDialog(OsPort& port, HWND owner)
     defaultButtonId_ = controls_.DefaultButtonId();
 
     for (const Sheet& sheet : kSheets) AddTab(Control(C::PageControl1), sheet.caption);
-    std::vector<std::string> sizes(std::begin(kFontSizes), std::end(kFontSizes));
-    SetComboItems(Control(C::cmbFontSize), sizes);
-    shownItems_[static_cast<std::size_t>(C::cmbFontSize)] = sizes;
     // The size box takes digits only: no input method.
     CloseImeOf(controls_.EditOf(P(C::cmbFontSize)));
     CloseImeOf(Control(C::cmbFontSize));
@@ -390,6 +383,9 @@ void SettingsDialog::ApplyDpi() {
 
 void SettingsDialog::FitPages() {
     HWND tabs = Control(C::PageControl1);
+    // The seven tabs in one row: less padding than the default where the font is wide.
+    ::SendMessageW(tabs, TCM_SETPADDING, 0, MAKELPARAM(ScaleForDpi(4, dpi_), ScaleForDpi(3, dpi_)));
+    ::SendMessageW(tabs, WM_SETFONT, ::SendMessageW(tabs, WM_GETFONT, 0, 0), TRUE);
     RECT area{};
     ::GetClientRect(tabs, &area);
     TabCtrl_AdjustRect(tabs, FALSE, &area);

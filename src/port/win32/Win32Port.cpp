@@ -593,8 +593,25 @@ bool Win32Port::ShellOpen(Wnd owner, const std::string& url, int showCommand) {
         comTried_ = true;
         comInitialized_ = InitializeCom();
     }
-    const HINSTANCE result = shellExecute(H(owner), L"open", Cp932::ToWide(url).c_str(), nullptr,
-                                          nullptr, showCommand);
+    const std::wstring target = Cp932::ToWide(url);
+    HINSTANCE result = nullptr;
+    // The shell drops the fragment of a file URL ("file:///...#anchor"): such a URL goes to the
+    // program that opens .html files, as its argument.
+    if (url.find('#') != std::string::npos && _wcsnicmp(target.c_str(), L"file:", 5) == 0) {
+        using AssocFn = HRESULT(WINAPI*)(DWORD, DWORD, LPCWSTR, LPCWSTR, LPWSTR, DWORD*);
+        static const auto assocQuery =
+            SystemFunction<AssocFn>(L"shlwapi.dll", "AssocQueryStringW");
+        wchar_t browser[MAX_PATH] = {};
+        DWORD length = MAX_PATH;
+        if (assocQuery &&
+            assocQuery(0, 2 /* ASSOCSTR_EXECUTABLE */, L".html", L"open", browser, &length) == S_OK &&
+            browser[0] != L'\0') {
+            const std::wstring argument = L"\"" + target + L"\"";
+            result = shellExecute(H(owner), L"open", browser, argument.c_str(), nullptr, showCommand);
+        }
+    }
+    if (reinterpret_cast<INT_PTR>(result) <= 32)
+        result = shellExecute(H(owner), L"open", target.c_str(), nullptr, nullptr, showCommand);
     if (endCom) CoUninitializeFunction()();
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
