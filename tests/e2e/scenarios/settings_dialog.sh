@@ -432,7 +432,7 @@ scenario_settings_group_rename_member() {
     sleep 0.1
   done
   settings_ok
-  [ "$(ini_get DicGroups 1)" = "英和辞典" ] || fail "[DicGroups] 1=$(ini_get DicGroups 1)"
+  [ "$(ini_get DicGroups 1)" = "英和辞典," ] || fail "[DicGroups] 1=$(ini_get DicGroups 1)"
   [[ "$(ini_get Dictionaries 1)" == *,1, ]] || fail "J is not in group 1: $(ini_get Dictionaries 1)"
   [[ "$(ini_get Dictionaries 0)" == *,0,, ]] || fail "A changed: $(ini_get Dictionaries 0)"
 
@@ -442,8 +442,7 @@ scenario_settings_group_rename_member() {
   items="$(drv combo-items "${TRG_GROUP_SEL[@]}" | tr '\n' '|')"
   [ "$items" = "すべての辞書|英和辞典|" ] || fail "the group combo box lists $items"
   drv combo-select "${TRG_GROUP_SEL[@]}" --index 1 >/dev/null
-  drv wait-window --hwnd "$Q_HWND" --title "クォーリン - 英和辞典" --timeout-ms 5000 >/dev/null ||
-    fail "title \"$(drv get-text --hwnd "$Q_HWND")\" after choosing the group"
+  trg_wait_group "英和辞典"
   quorlin_search "member"
   sdg_expect_searched J member
   sdg_idle
