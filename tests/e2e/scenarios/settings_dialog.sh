@@ -269,6 +269,34 @@ scenario_settings_start_delay_refused() {
   quorlin_close
 }
 
+# The settings file replaced by a folder of its name while the dialog is open: no write can
+# succeed, on any system.
+e2e_needs_quorlin settings_unwritable_ini
+e2e_timeout settings_unwritable_ini 90
+scenario_settings_unwritable_ini() {
+  quorlin_prepare
+  sdg_ini -- "$NOWHERE_REC"
+  quorlin_start
+  settings_open
+  mv "$Q_INI" "$Q_INI.saved" && mkdir "$Q_INI" || fail "cannot put a folder in place of the INI file"
+  sd check --control chkStayOnTop --state 0 >/dev/null
+  sd click --control btnOK >/dev/null
+  local text
+  text="$(msgbox_text --timeout-ms 10000 --answer ok)" || fail "no error box for an INI file that cannot be written"
+  [ "$text" = "$(we_winpath "$Q_INI") に書き込めません" ] || fail "the error box reads \"$text\""
+  drv wait-window --hwnd "$SD_HWND" --visible --timeout-ms 2000 >/dev/null || fail "the dialog closed"
+  # OK again: the same error, the dialog still open; Cancel then keeps the main window's settings.
+  sd click --control btnOK >/dev/null
+  text="$(msgbox_text --timeout-ms 10000 --answer ok)" || fail "no error box on the second OK"
+  drv wait-window --hwnd "$SD_HWND" --visible --timeout-ms 2000 >/dev/null || fail "the dialog closed"
+  settings_cancel
+  sdg_topmost || fail "the main window took the settings that could not be saved"
+  rmdir "$Q_INI" && mv "$Q_INI.saved" "$Q_INI"
+  quorlin_close
+}
+
+# A write-protected settings file is refused like an unwritable one (Windows refuses to replace
+# it; under Wine the program has to look at the mark itself).
 e2e_needs_quorlin settings_readonly_ini
 e2e_timeout settings_readonly_ini 90
 scenario_settings_readonly_ini() {
@@ -282,7 +310,10 @@ scenario_settings_readonly_ini() {
   settings_open
   sd check --control chkStayOnTop --state 0 >/dev/null
   sd click --control btnOK >/dev/null
-  text="$(msgbox_text --timeout-ms 10000 --answer ok)" || fail "no error box for a read-only INI file"
+  if ! text="$(msgbox_text --timeout-ms 10000 --answer ok)"; then
+    [ "$(md5sum <"$Q_INI")" = "$before" ] || fail "the read-only INI file was written over (now $(stat -c %A "$Q_INI")), no error box"
+    fail "no error box for a read-only INI file"
+  fi
   [[ "$text" == *"Quorlin.ini に書き込めません"* ]] || fail "the error box reads \"$text\""
   drv wait-window --hwnd "$SD_HWND" --visible --timeout-ms 2000 >/dev/null || fail "the dialog closed"
   [ "$(md5sum <"$Q_INI")" = "$before" ] || fail "the read-only INI file changed"
