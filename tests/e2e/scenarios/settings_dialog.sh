@@ -124,6 +124,13 @@ scenario_settings_first_start_register() {
   local rows
   rows="$(sd list-items --control lstDest)"
   [ "$rows" = "$rec_a"$'\n'"$rec_j" ] || fail "送信先一覧 holds: $(tr '\n' '|' <<<"$rows")"
+  # 上へ on row 1 swaps the rows and keeps the moved row selected; 下へ moves it back.
+  sd list-select --control lstDest --index 1 >/dev/null || fail "cannot select row 1"
+  sd click --control btnUp --send >/dev/null
+  [ "$(sd list-items --control lstDest)" = "$rec_j"$'\n'"$rec_a" ] || fail "上へ gave: $(sd list-items --control lstDest | tr '\n' '|')"
+  [ "$(sd send --control lstDest --msg 0x188)" = 0 ] || fail "the moved row is not selected after 上へ"
+  sd click --control btnDown --send >/dev/null
+  [ "$(sd list-items --control lstDest)" = "$rec_a"$'\n'"$rec_j" ] || fail "下へ gave: $(sd list-items --control lstDest | tr '\n' '|')"
   screenshot settings-destinations.png --hwnd "$SD_HWND" >/dev/null
   settings_ok
 
@@ -479,6 +486,30 @@ scenario_settings_group_rename_member() {
   sdg_idle
   sleep 1
   expect_no_log A 'WM_PASTE'
+  quorlin_close
+}
+
+# Esc while the star is held ends the drag without a record and leaves the dialog open.
+e2e_needs_quorlin settings_drag_cancelled
+e2e_timeout settings_drag_cancelled 90
+scenario_settings_drag_cancelled() {
+  sdg_dict_a
+  quorlin_prepare
+  sdg_ini -- "$NOWHERE_REC"
+  quorlin_start
+  settings_open
+  settings_page 1
+  sd drag --control pnlDragDropArea --to-hwnd "${FX_EDIT[A]}" --hold-ms 2500 >/dev/null &
+  local dragger=$!
+  sleep 1.5
+  [ -z "$(sd get-text --control pnlDragDropArea)" ] || fail "the star is still on its panel while dragging"
+  drv key --vk 0x1B >/dev/null
+  wait $dragger || fail "drag failed"
+  sleep 0.3
+  [ "$(sd get-text --control pnlDragDropArea)" = "★" ] || fail "the star is not back after Esc"
+  [ -z "$(sd get-text --control edtHandle)" ] || fail "a cancelled drag recorded \"$(sd get-text --control edtHandle)\""
+  drv wait-window --hwnd "$SD_HWND" --visible --timeout-ms 500 >/dev/null || fail "Esc during the drag closed the dialog"
+  settings_cancel
   quorlin_close
 }
 
