@@ -213,6 +213,14 @@ Rect MainWindow::WindowRect() const {
 }
 
 void MainWindow::SetWindowBounds(int left, int top, int width) {
+    if (!placed_) {
+        // The place of the start. The settings' default width (nothing saved, or the default
+        // saved) is a length of the 96-dpi design: on a monitor of another dpi it is scaled,
+        // so that the word box keeps its share beside the scaled button. The default left and
+        // top edges are 0 at every dpi.
+        placed_ = true;
+        if (width == TQuorlinIniData(port_).Width) width = ScaleForDpi(width, dpi_);
+    }
     RECT outer{};
     ::GetWindowRect(Hwnd(), &outer);
     const int height = outer.bottom - outer.top;

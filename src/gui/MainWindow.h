@@ -75,6 +75,7 @@ private:
     bool destroyed_ = false;
     bool refreshing_ = false;
     bool missedActivation_ = false;
+    bool placed_ = false;  // SetWindowBounds has placed the window once
 };
 
 }  // namespace quorlin

@@ -1,0 +1,43 @@
+# shellcheck shell=bash
+# Screens of the settings dialog at 144 dpi (the seven pages at 96 dpi are settings_page_screens):
+# the dialog opened from the popup menu as a user opens it, two pages captured, and the main
+# window of a first start without a saved width, whose default width follows the dpi.
+
+# The system dpi of the prefix for the programs started from now on (96 is the default).
+sds_set_dpi() {
+  timeout 30 "$WE_WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
+    /d "$1" /f >/dev/null 2>&1 || fail "cannot set LogPixels=$1"
+}
+
+e2e_needs_quorlin settings_screens_144dpi
+e2e_timeout settings_screens_144dpi 120
+scenario_settings_screens_144dpi() {
+  sds_set_dpi 144
+  # Back to 96 dpi for the scenarios after this one, whatever happens here.
+  trap 'sds_set_dpi 96' EXIT
+  fixture_start A --title "Screens Dict A" --class QuorlinScreensA --x 700 --y 20
+  quorlin_prepare
+  {
+    printf '[Quorlin]\nX=20\nY=20\n'
+    printf '[Dictionaries]\n0=%s\n' "$(fixture_record A "Screens Dict A" QuorlinScreensA)"
+  } | ini_write
+  quorlin_start
+  # No saved width: the window is the design's width at this dpi, not 225 pixels.
+  local l t r b
+  read -r l t r b <<<"$(drv rect --hwnd "$Q_HWND")"
+  [ $((r - l)) -ge 330 ] || fail "the main window is $((r - l)) pixels wide at 144 dpi"
+  note "$(screenshot settings-144dpi-main.png --hwnd "$Q_HWND")"
+  settings_open
+  read -r l t r b <<<"$(drv rect --hwnd "$SD_HWND")"
+  # The client is 409 x 354 at 96 dpi: at least 613 x 531 with the frame at 144 dpi.
+  [ $((r - l)) -ge 613 ] && [ $((b - t)) -ge 531 ] ||
+    fail "the dialog is $((r - l)) x $((b - t)) at 144 dpi"
+  settings_page 0
+  sleep 0.3
+  note "$(screenshot settings-144dpi-page0-general.png --hwnd "$SD_HWND")"
+  settings_page 4
+  sleep 0.3
+  note "$(screenshot settings-144dpi-page4-hotkeys.png --hwnd "$SD_HWND")"
+  settings_cancel
+  quorlin_close
+}
