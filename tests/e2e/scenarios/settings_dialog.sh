@@ -222,6 +222,7 @@ scenario_settings_pages_ok() {
 e2e_needs_quorlin settings_cancel_writes_nothing
 e2e_timeout settings_cancel_writes_nothing 90
 scenario_settings_cancel_writes_nothing() {
+  fixture_start O --title "Other Program" --class SettingsOtherProgram --x 20 --y 560 --w 260 --h 150
   quorlin_prepare
   sdg_ini -- "$NOWHERE_REC"
   quorlin_start
@@ -244,6 +245,12 @@ scenario_settings_cancel_writes_nothing() {
   [ "$(sd get-text --control edtStartDelay)" = 0.2 ] || fail "start delay $(sd get-text --control edtStartDelay) after Cancel"
   settings_cancel
   [ "$(md5sum <"$Q_INI")" = "$before" ] || fail "the second Cancel changed the INI file"
+  # The hotkeys, off while the dialog was open, work again: Ctrl+Shift+K brings Quorlin forward.
+  drv set-foreground --hwnd "${FX_MAIN[O]}" >/dev/null
+  drv wait-foreground --hwnd "${FX_MAIN[O]}" --timeout-ms 5000 >/dev/null || fail "cannot bring the other program forward"
+  drv key --vk 0x4B --mods ctrl,shift >/dev/null
+  drv wait-foreground --hwnd "$Q_HWND" --timeout-ms 5000 >/dev/null ||
+    fail "Ctrl+Shift+K after Cancel brought $(drv foreground) forward, not Quorlin"
   quorlin_close
 }
 
