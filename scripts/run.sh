@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the demo (scripts/demo.sh): Quorlin.exe
-# under Wine looks a word up in two stand-in dictionaries. Extra arguments go to the demo.
+# under Wine starts without settings, the two stand-in dictionaries are registered in its settings
+# dialog by dragging the star onto their search boxes, and a word is looked up in both. Extra
+# arguments go to the demo.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$ROOT/scripts/setup.sh"
