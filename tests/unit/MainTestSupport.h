@@ -5,16 +5,46 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "SettingsTestSupport.h"
 #include "main/QuorlinMainUnit.h"
 #include "port/fake/FakeDesktop.h"
 
 namespace quorlin {
 namespace testing_support {
+
+// What a settings dialog does while it is shown: edits its controls through the dialog's
+// events, then closes it; returns the modal result (true: OK).
+using SettingsScript = std::function<bool(TQuorlinSettings&, FakeSettingsView&)>;
+
+// The settings dialog the fake main view makes: ShowModal runs the test's script.
+class FakeSettingsHost : public SettingsDialogHost {
+public:
+    FakeSettingsHost(FakeDesktop& desk, Wnd handle, SettingsScript script)
+        : dialog_(desk, view_), script_(std::move(script)) {
+        view_.handle = handle;
+    }
+    TQuorlinSettings& Dialog() override { return dialog_; }
+    bool ShowModal() override { return script_ ? script_(dialog_, view_) : false; }
+
+private:
+    FakeSettingsView view_;
+    TQuorlinSettings dialog_;
+    SettingsScript script_;
+};
+
+// Scripts: OK as the button does (the dialog stays open when its checks fail, and is then
+// cancelled), and キャンセル.
+inline bool PressOk(TQuorlinSettings& d, FakeSettingsView&) { return d.FormCloseQuery(true); }
+inline bool PressCancel(TQuorlinSettings& d, FakeSettingsView&) {
+    d.FormCloseQuery(false);
+    return false;
+}
 
 class FakeMainView : public MainView {
 public:
@@ -51,6 +81,23 @@ public:
     bool IsMinimized() const override { return minimized; }
     void Restore() override { minimized = false; }
     void Close() override { ++closeRequests; }
+
+    // With makeSettingsDialog, CreateSettingsDialog gives a dialog (its window on the fake
+    // desktop) that runs settingsScript when shown.
+    bool makeSettingsDialog = false;
+    SettingsScript settingsScript;
+    int settingsDialogs = 0;
+    std::unique_ptr<SettingsDialogHost> CreateSettingsDialog() override {
+        if (!makeSettingsDialog) return nullptr;
+        ++settingsDialogs;
+        FakeWindow w;
+        w.title = "クォーリンの設定";
+        w.className = "QuorlinSettings";
+        w.owner = handle;
+        w.rect = {1200, 100, 1615, 483};  // clear of the fixtures' dictionaries
+        w.thread = desk_.currentThread;
+        return std::make_unique<FakeSettingsHost>(desk_, desk_.AddWindow(w), settingsScript);
+    }
 
 private:
     Rect Rect_() const { return desk_.Window(handle).rect; }
