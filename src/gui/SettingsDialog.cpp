@@ -815,7 +815,7 @@ LRESULT SettingsDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
 
 namespace {
 
-enum class InputControl { lblPrompt = 1, edtValue, btnOK, btnCancel };
+enum class InputControl { lblPrompt = 100, edtValue, btnOK, btnCancel };  // clear of IDOK, IDCANCEL
 
 const ControlRow kInputControls[] = {
     {RowId(InputControl::lblPrompt), K::Label, 8, 10, 284, 16},

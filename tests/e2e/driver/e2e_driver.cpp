@@ -784,6 +784,23 @@ public:
         RECT r = {};
         if (index < 0 || !RemoteRect(tab, TCM_GETITEMRECT, (WPARAM)index, r))
             throw Failure{"no tab " + Num(index)};
+        // Tabs that do not fit in the row are scrolled into view with the arrows, as by hand.
+        HWND arrows = nullptr;
+        for (HWND c : Descendants(tab, true))
+            if (ClassOf(c) == L"msctls_updown32" && IsWindowVisible(c)) arrows = c;
+        for (int i = 0; arrows && i < 20; ++i) {
+            RECT ar, tr;
+            GetWindowRect(arrows, &ar);
+            MapWindowPoints(nullptr, tab, (POINT*)&ar, 2);
+            GetClientRect(tab, &tr);
+            bool right = r.right > ar.left, left = r.left < tr.left;
+            if (!right && !left) break;
+            POINT p = {right ? ar.right - 4 : ar.left + 4, (ar.top + ar.bottom) / 2};
+            ClientToScreen(tab, &p);
+            Click(p);
+            Sleep(100);
+            RemoteRect(tab, TCM_GETITEMRECT, (WPARAM)index, r = RECT{});
+        }
         POINT p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
         ClientToScreen(tab, &p);
         Click(p);

@@ -84,11 +84,18 @@ sdg_group_combo_visible() {  # the main window's group combo box (the one listin
   return 1
 }
 
-# The font size box's edit field gets the text (the combo box reports it as typed).
+# Types a size of digits into the font size box: a click into its edit field, End, Shift+Home,
+# the digits.
 sdg_set_font_size() {
-  local combo
+  local combo edit d
   combo="$(sd find-child --control cmbFontSize)" || fail "no font size box"
-  drv set-text --hwnd "$combo" --child-class Edit --text "$1" >/dev/null || fail "cannot set the font size"
+  edit="$(drv find-child --hwnd "$combo" --child-class Edit)" || fail "no edit field in the font size box"
+  drv mouse --hwnd "$edit" >/dev/null || fail "cannot click the font size box"
+  drv key --vk 0x23 >/dev/null
+  drv key --vk 0x24 --mods shift >/dev/null
+  for d in $(grep -o . <<<"$1"); do drv key --vk $((0x30 + d)) >/dev/null; done
+  drv wait-text --hwnd "$combo" --text "$1" --timeout-ms 3000 >/dev/null ||
+    fail "the font size box shows \"$(drv get-text --hwnd "$combo")\", not $1"
 }
 
 sdg_height() { local l t r b; read -r l t r b <<<"$(drv rect "$@")"; echo $((b - t)); }
@@ -117,6 +124,13 @@ scenario_settings_first_start_register() {
   local rows
   rows="$(sd list-items --control lstDest)"
   [ "$rows" = "$rec_a"$'\n'"$rec_j" ] || fail "送信先一覧 holds: $(tr '\n' '|' <<<"$rows")"
+  # 上へ on row 1 swaps the rows and keeps the moved row selected; 下へ moves it back.
+  sd list-select --control lstDest --index 1 >/dev/null || fail "cannot select row 1"
+  sd click --control btnUp --send >/dev/null
+  [ "$(sd list-items --control lstDest)" = "$rec_j"$'\n'"$rec_a" ] || fail "上へ gave: $(sd list-items --control lstDest | tr '\n' '|')"
+  [ "$(sd send --control lstDest --msg 0x188)" = 0 ] || fail "the moved row is not selected after 上へ"
+  sd click --control btnDown --send >/dev/null
+  [ "$(sd list-items --control lstDest)" = "$rec_a"$'\n'"$rec_j" ] || fail "下へ gave: $(sd list-items --control lstDest | tr '\n' '|')"
   screenshot settings-destinations.png --hwnd "$SD_HWND" >/dev/null
   settings_ok
 
@@ -262,6 +276,34 @@ scenario_settings_start_delay_refused() {
   quorlin_close
 }
 
+# The settings file replaced by a folder of its name while the dialog is open: no write can
+# succeed, on any system.
+e2e_needs_quorlin settings_unwritable_ini
+e2e_timeout settings_unwritable_ini 90
+scenario_settings_unwritable_ini() {
+  quorlin_prepare
+  sdg_ini -- "$NOWHERE_REC"
+  quorlin_start
+  settings_open
+  mv "$Q_INI" "$Q_INI.saved" && mkdir "$Q_INI" || fail "cannot put a folder in place of the INI file"
+  sd check --control chkStayOnTop --state 0 >/dev/null
+  sd click --control btnOK >/dev/null
+  local text
+  text="$(msgbox_text --timeout-ms 10000 --answer ok)" || fail "no error box for an INI file that cannot be written"
+  [ "$text" = "$(we_winpath "$Q_INI") に書き込めません" ] || fail "the error box reads \"$text\""
+  drv wait-window --hwnd "$SD_HWND" --visible --timeout-ms 2000 >/dev/null || fail "the dialog closed"
+  # OK again: the same error, the dialog still open; Cancel then keeps the main window's settings.
+  sd click --control btnOK >/dev/null
+  text="$(msgbox_text --timeout-ms 10000 --answer ok)" || fail "no error box on the second OK"
+  drv wait-window --hwnd "$SD_HWND" --visible --timeout-ms 2000 >/dev/null || fail "the dialog closed"
+  settings_cancel
+  sdg_topmost || fail "the main window took the settings that could not be saved"
+  rmdir "$Q_INI" && mv "$Q_INI.saved" "$Q_INI"
+  quorlin_close
+}
+
+# A write-protected settings file is refused like an unwritable one (Windows refuses to replace
+# it; under Wine the program has to look at the mark itself).
 e2e_needs_quorlin settings_readonly_ini
 e2e_timeout settings_readonly_ini 90
 scenario_settings_readonly_ini() {
@@ -275,7 +317,10 @@ scenario_settings_readonly_ini() {
   settings_open
   sd check --control chkStayOnTop --state 0 >/dev/null
   sd click --control btnOK >/dev/null
-  text="$(msgbox_text --timeout-ms 10000 --answer ok)" || fail "no error box for a read-only INI file"
+  if ! text="$(msgbox_text --timeout-ms 10000 --answer ok)"; then
+    [ "$(md5sum <"$Q_INI")" = "$before" ] || fail "the read-only INI file was written over (now $(stat -c %A "$Q_INI")), no error box"
+    fail "no error box for a read-only INI file"
+  fi
   [[ "$text" == *"Quorlin.ini に書き込めません"* ]] || fail "the error box reads \"$text\""
   drv wait-window --hwnd "$SD_HWND" --visible --timeout-ms 2000 >/dev/null || fail "the dialog closed"
   [ "$(md5sum <"$Q_INI")" = "$before" ] || fail "the read-only INI file changed"
@@ -425,7 +470,7 @@ scenario_settings_group_rename_member() {
     sleep 0.1
   done
   settings_ok
-  [ "$(ini_get DicGroups 1)" = "英和辞典" ] || fail "[DicGroups] 1=$(ini_get DicGroups 1)"
+  [ "$(ini_get DicGroups 1)" = "英和辞典," ] || fail "[DicGroups] 1=$(ini_get DicGroups 1)"
   [[ "$(ini_get Dictionaries 1)" == *,1, ]] || fail "J is not in group 1: $(ini_get Dictionaries 1)"
   [[ "$(ini_get Dictionaries 0)" == *,0,, ]] || fail "A changed: $(ini_get Dictionaries 0)"
 
@@ -435,13 +480,36 @@ scenario_settings_group_rename_member() {
   items="$(drv combo-items "${TRG_GROUP_SEL[@]}" | tr '\n' '|')"
   [ "$items" = "すべての辞書|英和辞典|" ] || fail "the group combo box lists $items"
   drv combo-select "${TRG_GROUP_SEL[@]}" --index 1 >/dev/null
-  drv wait-window --hwnd "$Q_HWND" --title "クォーリン - 英和辞典" --timeout-ms 5000 >/dev/null ||
-    fail "title \"$(drv get-text --hwnd "$Q_HWND")\" after choosing the group"
+  trg_wait_group "英和辞典"
   quorlin_search "member"
   sdg_expect_searched J member
   sdg_idle
   sleep 1
   expect_no_log A 'WM_PASTE'
+  quorlin_close
+}
+
+# Esc while the star is held ends the drag without a record and leaves the dialog open.
+e2e_needs_quorlin settings_drag_cancelled
+e2e_timeout settings_drag_cancelled 90
+scenario_settings_drag_cancelled() {
+  sdg_dict_a
+  quorlin_prepare
+  sdg_ini -- "$NOWHERE_REC"
+  quorlin_start
+  settings_open
+  settings_page 1
+  sd drag --control pnlDragDropArea --to-hwnd "${FX_EDIT[A]}" --hold-ms 2500 >/dev/null &
+  local dragger=$!
+  sleep 1.5
+  [ -z "$(sd get-text --control pnlDragDropArea)" ] || fail "the star is still on its panel while dragging"
+  drv key --vk 0x1B >/dev/null
+  wait $dragger || fail "drag failed"
+  sleep 0.3
+  [ "$(sd get-text --control pnlDragDropArea)" = "★" ] || fail "the star is not back after Esc"
+  [ -z "$(sd get-text --control edtHandle)" ] || fail "a cancelled drag recorded \"$(sd get-text --control edtHandle)\""
+  drv wait-window --hwnd "$SD_HWND" --visible --timeout-ms 500 >/dev/null || fail "Esc during the drag closed the dialog"
+  settings_cancel
   quorlin_close
 }
 
