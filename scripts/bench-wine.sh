@@ -4,10 +4,12 @@
 #             start until the main window answers a message, and its memory after settling
 #   send      the send overhead over 16 stand-in dictionaries against a minimal sender
 #   profile   bench_profile.exe (INI file against the profile functions), when it is built
+#   dialog    the settings dialog's opening (menu command until it answers) against a program
+#             that opens a dialog of as many plain controls; and the cost of its font list
 # Figures only: nothing here passes or fails on a speed target; the exit code is non-zero only
 # when a benchmark could not be carried out.
 #
-# usage: scripts/bench-wine.sh [--quick] [--breakdown] [--only startup,send,profile]
+# usage: scripts/bench-wine.sh [--quick] [--breakdown] [--only startup,send,profile,dialog]
 #   --quick       fewer repetitions (a smoke run)
 #   --breakdown   also the minimal sender with the tool's ForceBringToTop step against the plain
 #                 one: how much of the send overhead that one step accounts for
@@ -21,7 +23,7 @@
 set -uo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-only="startup,send,profile"
+only="startup,send,profile,dialog"
 quick=0
 breakdown=0
 while [ $# -gt 0 ]; do
@@ -65,6 +67,8 @@ MINIMAL_WINDOW="$(find_exe minimal_window.exe)"
 MINIMAL_SENDER="$(find_exe minimal_sender.exe)"
 FIXTURE="$(find_exe fixture_dict.exe)"
 PROFILE="$(find_exe bench_profile.exe)"
+BENCH_DIALOG="$(find_exe bench_dialog.exe)"
+MINIMAL_DIALOG="$(find_exe minimal_dialog.exe)"
 QUORLIN="${QUORLIN_EXE:-$(find_exe Quorlin.exe)}"
 for v in BENCH_STARTUP BENCH_SEND MINIMAL_WINDOW MINIMAL_SENDER; do
   [ -n "${!v}" ] || { echo "bench-wine: ${v,,}.exe is not built under $WIN_BUILD_DIR" >&2; exit 1; }
@@ -186,6 +190,33 @@ if wanted profile; then
     run_win profile 240 --cwd "$WORK/profile" "$WORK/profile/$(basename "$PROFILE")"
   else
     echo "bench_profile.exe is not built; skipped"
+  fi
+  echo
+fi
+
+# --- settings dialog -----------------------------------------------------------------------------
+if wanted dialog; then
+  echo "== settings dialog"
+  if [ -z "$BENCH_DIALOG" ] || [ -z "$MINIMAL_DIALOG" ]; then
+    echo "bench_dialog.exe or minimal_dialog.exe is not built; skipped"
+  else
+    mkdir -p "$WORK/dialog/a" "$WORK/dialog/b"
+    cp "$MINIMAL_DIALOG" "$WORK/dialog/b/minimal_dialog.exe"
+    if [ $have_quorlin = 1 ]; then
+      cp "$QUORLIN" "$WORK/dialog/a/Quorlin.exe"
+      # One destination that does not exist: the first activation opens nothing by itself.
+      printf '[Dictionaries]\r\n0="Quorlin Bench Absent",QuorlinBenchAbsent,10,10,Edit,0,,\r\n' \
+        >"$WORK/dialog/a/Quorlin.ini"
+      a_args=(--a-name Quorlin --a-exe "$(we_winpath "$WORK/dialog/a/Quorlin.exe")" --a-class TQuorlinMain)
+    else
+      cp "$MINIMAL_DIALOG" "$WORK/dialog/a/minimal_dialog.exe"
+      a_args=(--a-name minimal-A --a-exe "$(we_winpath "$WORK/dialog/a/minimal_dialog.exe")"
+              --a-class QuorlinBenchDialogHost)
+    fi
+    if [ $quick = 1 ]; then d_runs=2; else d_runs=4; fi
+    run_win dialog 240 "$BENCH_DIALOG" "${a_args[@]}" \
+      --b-name minimal --b-exe "$(we_winpath "$WORK/dialog/b/minimal_dialog.exe")" \
+      --b-class QuorlinBenchDialogHost --runs "$d_runs" --opens 5
   fi
   echo
 fi

@@ -62,20 +62,34 @@ ClassAndStyle StylesOf(ControlKind kind) {
     return {L"STATIC", 0, 0};
 }
 
-SIZE TextSize(const std::string& text, HFONT font) {
+// The size of a text in a font, on a screen DC the caller holds.
+SIZE TextSize(HDC dc, const std::string& text, HFONT font) {
     SIZE size{0, 0};
-    HDC dc = ::GetDC(nullptr);
     if (!dc) return size;
     HGDIOBJ old = ::SelectObject(dc, font);
     const std::wstring wide = Cp932::ToWide(text);
     RECT r{0, 0, 0, 0};
     ::DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &r, DT_CALCRECT | DT_LEFT);
     ::SelectObject(dc, old);
-    ::ReleaseDC(nullptr, dc);
     size.cx = r.right - r.left;
     size.cy = r.bottom - r.top;
     return size;
 }
+
+// A screen DC for the time of one creation or rescaling of a table.
+class ScreenDc {
+public:
+    ScreenDc() : dc_(::GetDC(nullptr)) {}
+    ~ScreenDc() {
+        if (dc_) ::ReleaseDC(nullptr, dc_);
+    }
+    ScreenDc(const ScreenDc&) = delete;
+    ScreenDc& operator=(const ScreenDc&) = delete;
+    HDC Get() const { return dc_; }
+
+private:
+    HDC dc_;
+};
 
 void FitCheckListColumn(HWND list) {
     RECT client{};
@@ -248,28 +262,29 @@ RECT ControlSet::PlaceOf(const ControlRow& row, int dpi) const {
     return place;
 }
 
-void ControlSet::Place(const Entry& entry, int dpi, HFONT font) {
-    const ControlRow& row = *entry.row;
+RECT ControlSet::FinalPlace(const ControlRow& row, int dpi, HFONT font, HDC dc) const {
     RECT place = PlaceOf(row, dpi);
     if (row.kind == ControlKind::Label && row.caption) {
-        const SIZE size = TextSize(row.caption, font);
+        const SIZE size = TextSize(dc, row.caption, font);
         if (row.width == 0) place.right = place.left + size.cx;
         if (row.height == 0) place.bottom = place.top + size.cy;
-        // A one-line label is as wide as its text needs in this font, which may be wider
-        // than the design's; labels of several lines wrap inside their place.
-        if (place.bottom - place.top < 2 * size.cy && place.right - place.left < size.cx) {
+        // A one-line label (designed lower than 20 pixels) is as wide as its text needs in
+        // this font, which may be wider than the design's; labels of several lines wrap
+        // inside their place.
+        if (row.height < 20 && place.right - place.left < size.cx) {
             place.right = place.left + size.cx;
             if (place.bottom - place.top < size.cy) place.bottom = place.top + size.cy;
         }
     }
+    return place;
+}
+
+void ControlSet::Place(const Entry& entry, int dpi, HFONT font, HDC dc) {
+    const ControlRow& row = *entry.row;
+    const RECT place = FinalPlace(row, dpi, font, dc);
     ::SendMessageW(entry.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (IsComboKind(row.kind)) {
-        Rect bounds;
-        bounds.left = place.left;
-        bounds.top = place.top;
-        bounds.right = place.right;
-        bounds.bottom = place.bottom;
-        MoveCombo(entry.hwnd, bounds);
+        MoveCombo(entry.hwnd, ToRect(place));
     } else {
         ::SetWindowPos(entry.hwnd, nullptr, place.left, place.top, place.right - place.left,
                        place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
@@ -280,13 +295,15 @@ void ControlSet::Place(const Entry& entry, int dpi, HFONT font) {
 
 void ControlSet::Create(const ControlRow* rows, std::size_t count, int dpi, HFONT font) {
     entries_.reserve(entries_.size() + count);
+    const ScreenDc dc;
     for (std::size_t i = 0; i < count; ++i) {
         const ControlRow& row = rows[i];
         Entry entry;
         entry.row = &row;
         const ClassAndStyle kind = StylesOf(row.kind);
         const HWND parent = WindowParentOf(row);
-        const RECT place = PlaceOf(row, dpi);
+        // Created at the final place: only combo boxes move once they have their font.
+        const RECT place = FinalPlace(row, dpi, font, dc.Get());
         const std::string caption = row.caption ? row.caption : "";
         if (IsPanelKind(row.kind)) {
             entry.panel = std::make_unique<Panel>(form_, row.kind);
@@ -323,13 +340,15 @@ void ControlSet::Create(const ControlRow* rows, std::size_t count, int dpi, HFON
             ::SendMessageW(entry.hwnd, EM_SETLIMITTEXT, row.maxLength, 0);
         if (row.kind == ControlKind::ReadOnlyEdit || row.kind == ControlKind::KeyCaptureEdit)
             form_.WatchControl(entry.hwnd);
+        ::SendMessageW(entry.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        if (IsComboKind(row.kind)) MoveCombo(entry.hwnd, ToRect(place));
         entries_.push_back(std::move(entry));
-        Place(entries_.back(), dpi, font);
     }
 }
 
 void ControlSet::Rescale(int dpi, HFONT font) {
-    for (const Entry& entry : entries_) Place(entry, dpi, font);
+    const ScreenDc dc;
+    for (const Entry& entry : entries_) Place(entry, dpi, font, dc.Get());
 }
 
 // --- Control helpers ----------------------------------------------------------------------

@@ -120,7 +120,8 @@ private:
     };
     const Entry* EntryOf(int id) const;
     HWND WindowParentOf(const ControlRow& row) const;
-    void Place(const Entry& entry, int dpi, HFONT font);
+    RECT FinalPlace(const ControlRow& row, int dpi, HFONT font, HDC dc) const;
+    void Place(const Entry& entry, int dpi, HFONT font, HDC dc);
 
     Window& form_;
     std::vector<Entry> entries_;

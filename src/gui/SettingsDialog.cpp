@@ -321,7 +321,7 @@ SettingsDialog::SettingsDialog(OsPort& port, HWND owner)
     // The cover of group 0's list lies over the list.
     ::SetWindowPos(Control(C::pnlDicGrpAll), HWND_TOP, 0, 0, 0, 0,
                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    ApplyDpi();
+    ApplyDpi(false);  // the controls were made at this dpi
     ShowPage(0);
 
     accelerators_.Set({
@@ -355,9 +355,8 @@ ControlKind SettingsDialog::KindOf(C c) const {
     return row ? row->kind : ControlKind::Label;
 }
 
-void SettingsDialog::ApplyDpi() {
-    HFONT font = fonts_.Get(FormFont(), dpi_);
-    controls_.Rescale(dpi_, font);
+void SettingsDialog::ApplyDpi(bool rescale) {
+    if (rescale) controls_.Rescale(dpi_, fonts_.Get(FormFont(), dpi_));
     FitPages();
     // The arrows' captions: the form's face at 7 pixels (at 96 dpi).
     if (arrowFont_) ::DeleteObject(arrowFont_);
@@ -437,13 +436,8 @@ void SettingsDialog::StepPage(int delta) {
     SwitchPage(((current < 0 ? 0 : current) + delta + kPageCount) % kPageCount);
 }
 
-void SettingsDialog::RefreshAll() {
-    for (std::size_t i = 0; i < kSettingsControlCount; ++i) Refresh(static_cast<C>(i));
-}
-
 bool SettingsDialog::ShowModal() {
     if (!Hwnd() || !logic_) return false;
-    RefreshAll();
     closing_ = false;
     HWND owner = owner_ && ::IsWindow(owner_) ? owner_ : nullptr;
     const int result = RunModal(owner);
@@ -802,7 +796,7 @@ LRESULT SettingsDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
                            ScaleForDpi(kClientWidth, dpi_) + frameWidth,
                            ScaleForDpi(kClientHeight, dpi_) + frameHeight,
                            SWP_NOZORDER | SWP_NOACTIVATE | (suggested ? 0 : SWP_NOMOVE));
-            ApplyDpi();
+            ApplyDpi(true);
             return 0;
         }
         default:

@@ -62,7 +62,8 @@ private:
     HWND Control(SettingsControl c) const { return controls_.Get(c); }
     bool ControlOf(HWND hwnd, SettingsControl& c) const;
     ControlKind KindOf(SettingsControl c) const;
-    void ApplyDpi();  // fonts, places and the dpi-dependent sizes at dpi_
+    // The dpi-dependent sizes at dpi_, and with `rescale` the fonts and places of the controls.
+    void ApplyDpi(bool rescale);
     void FitPages();  // the sheets fill the tab control's display area
     void ShowPage(int index);
     void SwitchPage(int index);  // as the user does: the model, the page, PageControl1Change
@@ -71,7 +72,6 @@ private:
     void OnNotify(const NMHDR& header);
     void RequestClose(bool ok);
     void EndDrag();  // no capture, default cursor, no outline
-    void RefreshAll();
     void CloseImeOf(HWND control);
 
     OsPort& port_;

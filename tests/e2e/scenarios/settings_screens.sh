@@ -41,3 +41,43 @@ scenario_settings_screens_144dpi() {
   settings_cancel
   quorlin_close
 }
+
+# The key-capturing edits take the system keys: Alt+F4 is captured and does not close the
+# dialog, Alt+letter and F10 enter no menu; Ctrl+Tab and Ctrl+PageDown still switch pages.
+e2e_needs_quorlin settings_capture_system_keys
+e2e_timeout settings_capture_system_keys 90
+scenario_settings_capture_system_keys() {
+  quorlin_prepare
+  { printf '[Quorlin]\nX=20\nY=20\n[Dictionaries]\n0=%s\n' \
+      '"Quorlin Absent",QuorlinAbsent,10,10,Edit,0,,'; } | ini_write
+  quorlin_start
+  settings_open
+  settings_page 4
+  sd mouse --control edtSendHotKey >/dev/null || fail "cannot click the send hotkey edit"
+  sleep 0.3
+  drv key --vk 0x73 --mods alt >/dev/null  # Alt+F4
+  sleep 0.5
+  drv wait-window --hwnd "$SD_HWND" --visible --timeout-ms 1000 >/dev/null || fail "Alt+F4 closed the dialog"
+  [ "$(sd get-text --control edtSendHotKey)" = "Alt + F4" ] ||
+    fail "Alt+F4 shows \"$(sd get-text --control edtSendHotKey)\""
+  drv key --vk 0x79 >/dev/null  # F10
+  drv key --vk 0x51 --mods alt >/dev/null  # Alt+Q
+  sleep 0.5
+  [ "$(drv count-windows --class '#32768' --visible)" = 0 ] || fail "a menu opened"
+  [ "$(sd get-text --control edtSendHotKey)" = "Alt + Q" ] ||
+    fail "Alt+Q shows \"$(sd get-text --control edtSendHotKey)\""
+  drv key --vk 0x09 --mods ctrl >/dev/null  # Ctrl+Tab: the next page
+  sleep 0.3
+  [ "$(sd send --control PageControl1 --msg 0x130B)" = 5 ] || fail "Ctrl+Tab did not show page 5"
+  drv key --vk 0x22 --mods ctrl >/dev/null  # Ctrl+PageDown
+  sleep 0.3
+  [ "$(sd send --control PageControl1 --msg 0x130B)" = 6 ] || fail "Ctrl+PageDown did not show page 6"
+  drv key --vk 0x21 --mods ctrl >/dev/null  # Ctrl+PageUp
+  drv key --vk 0x09 --mods ctrl,shift >/dev/null  # Ctrl+Shift+Tab
+  sleep 0.3
+  [ "$(sd send --control PageControl1 --msg 0x130B)" = 4 ] || fail "Ctrl+PageUp, Ctrl+Shift+Tab did not come back to page 4"
+  # Esc closes the dialog as キャンセル, writing nothing.
+  drv key --vk 0x1B >/dev/null
+  drv wait-gone --hwnd "$SD_HWND" --timeout-ms 5000 >/dev/null || fail "Esc did not close the dialog"
+  quorlin_close
+}
