@@ -10,6 +10,7 @@
 #include "common/QuorlinMiscUnit.h"
 #include "main/QuorlinProgram.h"
 #include "main/QuorlinWebSearch.h"
+#include "settings/IniFile.h"
 #include "settings/QuorlinHotKeyUnit.h"
 
 namespace quorlin {
@@ -43,6 +44,20 @@ MenuItemModel* FindIn(std::vector<MenuItemModel>& items, int id, const std::stri
     return nullptr;
 }
 
+// The web search items: the built-in ones numbered from idGoogle, the added ones by their key.
+std::vector<MenuItemModel> WebSearchItems(const std::vector<TWebService>& services) {
+    std::vector<MenuItemModel> items;
+    const std::size_t builtIn = WebServices().size();
+    for (std::size_t i = 0; i < services.size(); ++i) {
+        const TWebService& s = services[i];
+        const int key = s.shortcut - kVkF1 + 1;  // 7 for F7
+        const int id = i < builtIn ? idGoogle + static_cast<int>(i)
+                                   : idWebSearchExtraFirst + key - kFirstAddedWebKey;
+        items.push_back(Item(id, s.name.c_str(), s.caption.c_str(), s.shortcut));
+    }
+    return items;
+}
+
 const char* const kHotKeyFailures[] = {
     "「送信」のホットキー登録に失敗しました。",
     "「クォーリンアクティブ化」のホットキー登録に失敗しました。",
@@ -52,7 +67,8 @@ const char* const kHotKeyFailures[] = {
 
 }  // namespace
 
-TQuorlinMain::TQuorlinMain(OsPort& port, MainView& view) : port_(port), view_(view) {
+TQuorlinMain::TQuorlinMain(OsPort& port, MainView& view)
+    : FWebServices(WebServices()), port_(port), view_(view) {
     caption = kApplicationTitle;
     const FontSpec formFont{"ＭＳ Ｐゴシック", 9};
     cmbWord.font = btnSend.font = cmbGroupName.font = formFont;
@@ -77,9 +93,7 @@ void TQuorlinMain::BuildMenu() {
     pmnPopupMenu.push_back(Item(idDicGrpRoot, "mniDicGrpRoot", "辞書グループ"));
     MenuItemModel ippatsu = Item(idIppatsuRoot, "mnuIppatsuRoot", "一発検索");
     ippatsu.visible = false;  // reached only through the items' shortcuts
-    int id = idGoogle;
-    for (const TWebService& s : WebServices())
-        ippatsu.items.push_back(Item(id++, s.name, s.caption, s.shortcut));
+    ippatsu.items = WebSearchItems(FWebServices);
     pmnPopupMenu.push_back(ippatsu);
     pmnPopupMenu.push_back(Separator(idSepUnderDicGrp, "mniSepUnderDicGrp"));
     pmnPopupMenu.push_back(Item(idSettings, "mnuSettings", "設定..."));
@@ -126,6 +140,7 @@ void TQuorlinMain::FormCreate() {
     FIniData = std::make_unique<TQuorlinIniData>(port_);
     FIniData->LoadFromIni();
     FCompati95AtStart = FIniData->Compati95;
+    LoadWebServices();
 
     ApplyFonts();
     BuildGroupList();
@@ -251,7 +266,9 @@ bool TQuorlinMain::MenuCommand(int id) {
     case idExit: Exit1Click(); return true;
     default: break;
     }
-    if (id >= idGoogle && id <= idThesaurusCom) {
+    if ((id >= idGoogle && id <= idThesaurusCom) ||
+        (id >= idWebSearchExtraFirst &&
+         id < idWebSearchExtraFirst + kMaxWebSearchKeys - kFirstAddedWebKey + 1)) {
         if (const MenuItemModel* m = FindMenuItem(id)) mniIppatsuClick(m->name);
         return true;
     }
@@ -334,10 +351,19 @@ void TQuorlinMain::mnuSettingsClick() {
     if (failure) std::rethrow_exception(failure);
 }
 
+void TQuorlinMain::LoadWebServices() {
+    std::string bytes;
+    if (!port_.ReadFile(FIniData->IniFileName(), bytes)) bytes.clear();
+    FWebServices = WebServicesFromIni(TIniFile(std::move(bytes)));
+    FindMenuItem(idIppatsuRoot)->items = WebSearchItems(FWebServices);
+    view_.Refresh(MainPart::Menu);
+}
+
 void TQuorlinMain::mniIppatsuClick(const std::string& itemName) {
-    const TWebService* service = FindWebService(itemName);
+    const TWebService* service = FindWebService(FWebServices, itemName);
     if (!service) return;
-    const std::string url = WebSearchUrl(*service, cmbWord.text);
+    const std::string url =
+        WebSearchUrl(*service, TWebWord{cmbWord.text, port_.Cp932ToUtf8(cmbWord.text)});
     if (url.empty()) return;
     port_.ShellOpen(view_.Handle(), url, sw::HIDE);
 }

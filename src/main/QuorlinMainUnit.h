@@ -8,6 +8,7 @@
 
 #include "dialogs/QuorlinSettingsUnit.h"
 #include "main/MainModel.h"
+#include "main/QuorlinWebSearch.h"
 #include "port/OsPort.h"
 #include "settings/QuorlinIniDataUnit.h"
 
@@ -62,6 +63,7 @@ enum MainMenuId {
     idHelp,
     idAbout,
     idExit,
+    idWebSearchExtraFirst = 150,  // web searches added in the settings file: + (key - F7)
     idGroupFirst = 200,  // generated group items: idGroupFirst + row
 };
 
@@ -133,6 +135,7 @@ public:
     bool FClipboardTriggered = false;
     bool FActivated = false;
     std::vector<std::string> FGroupNumbers;
+    std::vector<TWebService> FWebServices;  // the web search items, in menu order
 
     // The help page beside the executable (its name with ".html").
     std::string HelpFileName() const;
@@ -144,6 +147,8 @@ public:
 private:
     void ApplyFonts();
     void BuildMenu();
+    // The web searches with the settings file's [WebSearch] lines, and their menu items.
+    void LoadWebServices();
     void SetTitleFromSelection();
     bool IsMenuChecked(int id);
     void SetMenuChecked(int id, bool checked);

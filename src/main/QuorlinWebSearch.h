@@ -1,4 +1,11 @@
-// The one-shot web searches: one row per service, so a service that moves is a one-line change.
+// The one-shot web searches: a table of services, each a URL template with a placeholder for the
+// word and the encoding the service expects, so that a service that moves is a one-line change.
+//
+// The settings file may change any of the six built-in services and add up to six more, one
+// line per function key in the section [WebSearch]:
+//     F7=Weblio,https://ejje.weblio.jp/content/{word},utf-8
+// The value is comma text of caption, URL template and encoding. A line that does not hold a
+// usable web address is ignored (see ParseWebServiceLine).
 #pragma once
 
 #include <cstdint>
@@ -7,20 +14,58 @@
 
 namespace quorlin {
 
-struct TWebService {
-    const char* name;       // component name of its menu item
-    const char* caption;    // menu caption
-    std::uint16_t shortcut; // menu shortcut value (virtual key, no modifiers); 0 = none
-    const char* host;       // search host; "" = the item opens nothing
-    const char* before;     // path and query before the encoded word
-    const char* after;      // query after the encoded word
-    const char* emptyHost;  // host of the page opened for an empty word
+class TIniFile;
+
+// How the word goes into the URL.
+enum class TWebEncoding {
+    Utf8,      // "utf-8": UTF-8, percent-encoded; a blank is %20 (a path segment or a query)
+    Utf8Plus,  // "utf-8-plus": UTF-8, percent-encoded; a blank is "+" (a query, as forms send it)
+    ShiftJis,  // "shift_jis": the code page 932 bytes as UrlEncode gives them (a blank is "+")
 };
 
-// The submenu's items in menu order (the example-sentence item has no service behind it).
+struct TWebService {
+    std::string name;         // component name of its menu item
+    std::string caption;      // menu caption
+    std::uint16_t shortcut;   // menu shortcut value (virtual key, no modifiers); 0 = none
+    std::string urlTemplate;  // the search URL with kWordPlaceholder; "" = the item opens nothing
+    TWebEncoding encoding;
+    std::string startPage;    // the page opened for an empty word
+};
+
+// The word in both forms a service may need.
+struct TWebWord {
+    std::string cp932;  // the word box's bytes
+    std::string utf8;   // the same text in UTF-8
+};
+
+constexpr const char* kWebSearchSection = "WebSearch";
+constexpr const char* kWordPlaceholder = "{word}";
+constexpr int kMaxWebSearchKeys = 12;  // F1 to F12
+constexpr int kFirstAddedWebKey = 7;   // F7: F1 to F6 are the built-in services
+constexpr std::uint16_t kVkF1 = 0x70;
+
+// The built-in items in menu order (the example-sentence item has no service behind it).
 const std::vector<TWebService>& WebServices();
-const TWebService* FindWebService(const std::string& name);
-// The URL for the word box's text; empty when the item opens nothing.
-std::string WebSearchUrl(const TWebService& service, const std::string& word);
+// The built-in items with the settings file's [WebSearch] lines applied: a good line for F1 to
+// F6 replaces that service, a good line for F7 to F12 adds an item after the built-in ones.
+std::vector<TWebService> WebServicesFromIni(const TIniFile& ini);
+// A [WebSearch] value read into `out` (name and shortcut are left alone). False, with `out`
+// unchanged, when the line is bad: not two or three fields, no placeholder, not an http or
+// https address with a host, the placeholder inside the host, a user name before the host, a
+// character that has no place in a URL, or an unknown encoding. An empty caption keeps out's
+// caption (the host when that is empty too); an empty encoding is "utf-8".
+bool ParseWebServiceLine(const std::string& value, TWebService& out);
+
+const TWebService* FindWebService(const std::vector<TWebService>& services,
+                                  const std::string& name);
+const TWebService* FindWebService(const std::string& name);  // among the built-in items
+
+// Percent-encoding of UTF-8 text: letters, digits and "-", ".", "_", "~" stay, a blank becomes
+// "+" or "%20", every other byte "%" and two upper-case hexadecimal digits.
+std::string PercentEncodeUtf8(const std::string& utf8, bool blankAsPlus);
+
+// The URL for the word box's text; empty when the item opens nothing. A word that is empty once
+// blanks and control characters around it are removed opens the service's start page.
+std::string WebSearchUrl(const TWebService& service, const TWebWord& word);
 
 }  // namespace quorlin

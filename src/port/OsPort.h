@@ -197,6 +197,10 @@ public:
                          std::uint32_t timeoutMs) = 0;
     // ShellExecute with the verb "Open".
     virtual bool ShellOpen(Wnd owner, const std::string& url, int showCommand) = 0;
+
+    // --- Text conversion ----------------------------------------------------------------
+    // The code page 932 text in UTF-8 (as the system converts it; for web addresses).
+    virtual std::string Cp932ToUtf8(const std::string& cp932) = 0;
 };
 
 }  // namespace quorlin

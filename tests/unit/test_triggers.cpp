@@ -351,19 +351,55 @@ TEST_P(WebTest, OpensTheServiceUrl) {
 INSTANTIATE_TEST_SUITE_P(
     Services, WebTest,
     ::testing::Values(
-        WebCase{idGoogle, "a b", "https://www.google.com/search?q=a+b&hl=ja&lr="},
-        WebCase{idGoogle, "日本", "https://www.google.com/search?q=%93%FA%96%7B&hl=ja&lr="},
+        WebCase{idGoogle, "a b", "https://www.google.com/search?q=a+b&hl=ja"},
+        WebCase{idGoogle, "日本", "https://www.google.com/search?q=%E6%97%A5%E6%9C%AC&hl=ja"},
         WebCase{idGoogle, " \t ", "https://www.google.com/"},
-        WebCase{idOnelook, "word ",
-                "https://www.onelook.com/cgi-bin/cgiwrap/bware/dofind.cgi?word=word+"},
-        WebCase{idEijiroEJ, "run", "https://www2.alc.co.jp/db/owa/eijiro_red?word_in=run&type_in=ej"},
-        WebCase{idEijiroJE, "走る",
-                "https://www2.alc.co.jp/db/owa/eijiro_red?word_in=%91%96%82%E9&type_in=je"},
-        WebCase{idEijiroJE, "", "https://www.alc.co.jp/"},
-        WebCase{idDictionaryCom, "1+1", "https://www.dictionary.com/cgi-bin/dict.pl?term=1%2B1"},
-        WebCase{idThesaurusCom, "big",
-                "https://www.thesaurus.com/cgi-bin/search?config=roget&words=big"},
+        WebCase{idOnelook, "word ", "https://www.onelook.com/?w=word+"},
+        WebCase{idOnelook, "ｱ&#", "https://www.onelook.com/?w=%EF%BD%B1%26%23"},
+        WebCase{idEijiroEJ, "run", "https://eow.alc.co.jp/search?q=run"},
+        WebCase{idEijiroJE, "走る", "https://eow.alc.co.jp/search?q=%E8%B5%B0%E3%82%8B"},
+        WebCase{idEijiroJE, "", "https://eow.alc.co.jp/"},
+        WebCase{idDictionaryCom, "1+1", "https://www.dictionary.com/browse/1%2B1"},
+        WebCase{idDictionaryCom, "a/b c", "https://www.dictionary.com/browse/a%2Fb%20c"},
+        WebCase{idThesaurusCom, "big", "https://www.thesaurus.com/browse/big"},
         WebCase{idYourei, "word", ""}));
+
+TEST_F(TriggerTest, WebSearchItemsFromTheSettingsFile) {
+    Create(IniWith({}) +
+           "[WebSearch]\r\n"
+           "F2=OneLook2,https://onelook.example/?w={word}&x=1,utf-8-plus\r\n"
+           "F7=Weblio,https://ejje.weblio.jp/content/{word}\r\n"
+           "F8=Bad,file:///C:/Windows/{word}\r\n"
+           "F9=\"旧検索\",http://www.example.jp/find?kw={word},shift_jis\r\n");
+    const MenuItemModel* root = main->FindMenuItem(idIppatsuRoot);
+    std::vector<std::string> names;
+    std::vector<std::uint16_t> keys;
+    for (const MenuItemModel& m : root->items) {
+        names.push_back(m.name);
+        keys.push_back(m.shortcut);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"mniGoogle", "mniYourei", "mniOnelook",
+                                               "mniEijiroEJ", "mniEijiroJE", "mniDictionaryCom",
+                                               "mniThesaurusCom", "mniWebSearchF7",
+                                               "mniWebSearchF9"}));
+    EXPECT_EQ(keys, (std::vector<std::uint16_t>{0x70, 0, 0x71, 0x72, 0x73, 0x74, 0x75, 0x76, 0x78}));
+    EXPECT_EQ(main->FindMenuItem(idOnelook)->caption, "OneLook2");
+    EXPECT_EQ(main->FindMenuItem("mniWebSearchF9")->caption, "旧検索");
+    EXPECT_FALSE(root->visible);
+
+    main->WordTextChanged("日本 語");
+    for (const char* name : {"mniOnelook", "mniWebSearchF7", "mniWebSearchF9"})
+        EXPECT_TRUE(main->MenuCommand(main->FindMenuItem(name)->id)) << name;
+    EXPECT_EQ(desk.shellOpened,
+              (std::vector<std::string>{"https://onelook.example/?w=%E6%97%A5%E6%9C%AC+%E8%AA%9E&x=1",
+                                        "https://ejje.weblio.jp/content/%E6%97%A5%E6%9C%AC%20%E8%AA%9E",
+                                        "http://www.example.jp/find?kw=%93%FA%96%7B+%8C%EA"}));
+    // A key whose line was bad opens nothing.
+    desk.shellOpened.clear();
+    EXPECT_EQ(main->FindMenuItem("mniWebSearchF8"), nullptr);
+    main->MenuCommand(idWebSearchExtraFirst + 1);
+    EXPECT_TRUE(desk.shellOpened.empty());
+}
 
 // --- Forwarded command line, first activation, single instance ------------------------
 

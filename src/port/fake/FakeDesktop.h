@@ -184,6 +184,9 @@ public:
     bool DdePoke(const std::string& service, const std::string& topic, const std::string& item,
                  const std::string& data, std::uint32_t timeoutMs) override;
     bool ShellOpen(Wnd owner, const std::string& url, int showCommand) override;
+    // ASCII, half-width katakana, hiragana, katakana, full-width letters and digits and the few
+    // kanji of the tests (FakeCp932.cpp); any other double-byte character becomes U+FFFD.
+    std::string Cp932ToUtf8(const std::string& cp932) override;
 
 private:
     bool ShouldFail(const std::string& fn);  // consumes one injected failure of fn

@@ -35,6 +35,18 @@ std::string ToCp932(const wchar_t* wide, std::size_t length) {
 
 std::string ToCp932(const std::wstring& wide) { return ToCp932(wide.data(), wide.size()); }
 
+std::string ToUtf8(const std::string& cp932) {
+    const std::wstring wide = ToWide(cp932);
+    if (wide.empty() || wide.size() > INT_MAX) return std::string();
+    const int n = static_cast<int>(wide.size());
+    const int byteLength =
+        ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, nullptr, 0, nullptr, nullptr);
+    if (byteLength <= 0) return std::string();
+    std::string bytes(static_cast<std::size_t>(byteLength), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, &bytes[0], byteLength, nullptr, nullptr);
+    return bytes;
+}
+
 std::string Truncate(const std::string& cp932, std::size_t maxBytes) {
     if (cp932.size() <= maxBytes) return cp932;
     std::size_t end = 0;

@@ -13,6 +13,8 @@ std::wstring ToWide(const std::string& cp932);
 std::wstring ToWide(const char* cp932, std::size_t length);
 std::string ToCp932(const std::wstring& wide);
 std::string ToCp932(const wchar_t* wide, std::size_t length);
+// The code page 932 text in UTF-8.
+std::string ToUtf8(const std::string& cp932);
 
 // Whether the byte starts a double-byte character.
 inline bool IsLeadByte(unsigned char byte) {

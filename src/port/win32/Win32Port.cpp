@@ -616,4 +616,6 @@ bool Win32Port::ShellOpen(Wnd owner, const std::string& url, int showCommand) {
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
+std::string Win32Port::Cp932ToUtf8(const std::string& cp932) { return Cp932::ToUtf8(cp932); }
+
 }  // namespace quorlin

@@ -87,6 +87,7 @@ public:
     bool DdePoke(const std::string& service, const std::string& topic, const std::string& item,
                  const std::string& data, std::uint32_t timeoutMs) override;
     bool ShellOpen(Wnd owner, const std::string& url, int showCommand) override;
+    std::string Cp932ToUtf8(const std::string& cp932) override;
 
 private:
     void* mutex_ = nullptr;  // HANDLE of the named mutex
