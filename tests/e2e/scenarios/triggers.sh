@@ -536,14 +536,20 @@ scenario_trigger_clipboard_watch_send_button() {
 # --- 6. one-shot web search --------------------------------------------------------------------
 
 e2e_needs_quorlin trigger_web_search
-e2e_timeout trigger_web_search 90
+e2e_timeout trigger_web_search 180
 scenario_trigger_web_search() {
   trg_dict A
   export QUORLIN_URL_LOG="$E2E_DIR/urls.txt"
   rm -f "$QUORLIN_URL_LOG"
   trg_exact_url_recorder
   quorlin_prepare
-  { echo "[Quorlin]"; echo "$TRG_TIMING"; echo "[Dictionaries]"; trg_rec 0 A; } | ini_write || fail "cannot write the INI file"
+  # The settings file changes F3, adds F7 and holds a bad line for F8, which must open nothing.
+  { echo "[Quorlin]"; echo "$TRG_TIMING"; echo "[Dictionaries]"; trg_rec 0 A
+    echo "[WebSearch]"
+    echo "F3=英辞郎,https://eow.alc.co.jp/search?q={word}&ref=sa,utf-8-plus"
+    echo "F7=Weblio,https://ejje.weblio.jp/content/{word},utf-8"
+    echo "F8=Bad,file:///C:/windows/{word}"
+  } | ini_write || fail "cannot write the INI file"
   quorlin_start
 
   local n=0 got
@@ -557,12 +563,21 @@ scenario_trigger_web_search() {
     got="$(sed -n "${n}p" "$QUORLIN_URL_LOG")"
     [ "$got" = "$3" ] || fail "for \"$1\" (key $2) the browser got \"$got\", expected \"$3\""
   }
-  web_search_expect "a b" 0x70 "https://www.google.com/search?q=a+b&hl=ja&lr="
-  web_search_expect "日本" 0x70 "https://www.google.com/search?q=%93%FA%96%7B&hl=ja&lr="
+  web_search_expect "a b" 0x70 "https://www.google.com/search?q=a+b&hl=ja"
+  # Japanese travels as UTF-8.
+  web_search_expect "日本" 0x70 "https://www.google.com/search?q=%E6%97%A5%E6%9C%AC&hl=ja"
   # A blank word opens the service's front page.
   web_search_expect "  " 0x70 "https://www.google.com/"
   # F2 is the next service of the menu.
-  web_search_expect "ア" 0x71 "https://www.onelook.com/cgi-bin/cgiwrap/bware/dofind.cgi?word=%83%41"
+  web_search_expect "ア" 0x71 "https://www.onelook.com/?w=%E3%82%A2"
+  web_search_expect "run" 0x72 "https://eow.alc.co.jp/search?q=run&ref=sa"
+  web_search_expect "走る" 0x73 "https://eow.alc.co.jp/search?q=%E8%B5%B0%E3%82%8B"
+  # In a path segment a blank is %20, and "/" and "#" stay inside the segment.
+  web_search_expect "a/b #1" 0x74 "https://www.dictionary.com/browse/a%2Fb%20%231"
+  web_search_expect "" 0x75 "https://www.thesaurus.com/"
+  web_search_expect "日本 語" 0x76 "https://ejje.weblio.jp/content/%E6%97%A5%E6%9C%AC%20%E8%AA%9E"
+  # F8's line was bad: the key opens nothing (checked with the count below).
+  trg_key 0x77
 
   # Nothing else: one URL per key press, no search in the dictionaries, no history entry.
   trg_absence_window
