@@ -401,6 +401,14 @@ TEST_F(TriggerTest, WebSearchItemsFromTheSettingsFile) {
     EXPECT_TRUE(desk.shellOpened.empty());
 }
 
+TEST_F(TriggerTest, ClosingKeepsTheWebSearchSection) {
+    const std::string lines = "[WebSearch]\r\nF7=Weblio,https://ejje.weblio.jp/content/{word}\r\n";
+    Create(IniWith({}) + lines);
+    bool canClose = false;
+    main->FormCloseQuery(canClose);
+    EXPECT_NE(ReadIni().find(lines), std::string::npos) << ReadIni();
+}
+
 // --- Forwarded command line, first activation, single instance ------------------------
 
 TEST_F(TriggerTest, ForwardedGroupAndWordSelectAndSearch) {
