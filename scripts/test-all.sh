@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds both trees and runs every test:
+#   0. the release zip of the Windows build, made and checked (scripts/check-release.sh)
 #   1. unit tests (ctest in $BUILD_DIR/native)
 #   2. short fuzzing runs (scripts/fuzz-short.sh, FUZZ_SECONDS, default 30)
 #   3. end-to-end scenarios under Wine (tests/e2e/run_e2e.sh; QUICK=1 for the quick set)
@@ -56,6 +57,7 @@ summary() {
 
 step setup 1800 bash scripts/setup.sh || { summary; exit 1; }
 step build 2400 bash scripts/build.sh || { summary; exit 1; }
+step release 600 bash scripts/check-release.sh --build
 
 step unit-tests 1200 ctest --test-dir "$BUILD_DIR/native" --output-on-failure -j "$JOBS" --timeout 300
 
