@@ -4,8 +4,9 @@
 # Quorlin.exe starts with no Quorlin.ini and opens its settings dialog on 送信先; the star is
 # dragged with synthesized mouse input onto each dictionary's search box and registered (↓送信先に
 # 登録), OK; then a word is typed into the word box and 送信 is clicked. It prints what each
-# dictionary received, saves screenshots of the dialog with both rows and of the result to
-# $BUILD_DIR/artifacts/demo-dialog.png and demo.png, and ends everything it started.
+# dictionary received, saves screenshots of the dialog with both rows, of the result and of the
+# main window alone to $BUILD_DIR/artifacts/demo-dialog.png, demo.png and demo-main.png, and
+# ends everything it started.
 #
 # usage: scripts/demo.sh [WORD]      (default WORD: dictionary; needs scripts/build.sh first)
 set -uo pipefail
@@ -72,6 +73,10 @@ echo "demo: Quorlin's word history: $(quorlin_history | paste -sd, -)"
 drv screenshot --root --out "$E2E_DIR/demo.bmp" >/dev/null &&
   convert "$E2E_DIR/demo.bmp" "$E2E_ARTIFACTS/demo.png" &&
   echo "demo: screenshot $E2E_ARTIFACTS/demo.png"
+# The main window alone, (the README shows it as docs/main-window.png).
+drv screenshot --hwnd "$Q_HWND" --margin 6 --out "$E2E_DIR/demo-main.bmp" >/dev/null &&
+  convert "$E2E_DIR/demo-main.bmp" "$E2E_ARTIFACTS/demo-main.png" &&
+  echo "demo: screenshot $E2E_ARTIFACTS/demo-main.png"
 
 quorlin_close
 fixture_stop A
