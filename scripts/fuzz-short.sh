@@ -8,7 +8,7 @@ set -u
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 SECONDS_PER_TARGET=${FUZZ_SECONDS:-30}
 BUILD=${BUILD_DIR:-$ROOT/build/fuzz}
-TARGETS="commatext inifile inidata hotkey"
+TARGETS="commatext inifile inidata hotkey websearch"
 
 CXX=${CXX:-clang++} cmake -S "$ROOT" -B "$BUILD" -DQUORLIN_FUZZ=ON -DQUORLIN_TESTS=OFF \
     -DQUORLIN_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 2

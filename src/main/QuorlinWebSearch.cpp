@@ -158,10 +158,6 @@ const TWebService* FindWebService(const std::vector<TWebService>& services,
     return nullptr;
 }
 
-const TWebService* FindWebService(const std::string& name) {
-    return FindWebService(WebServices(), name);
-}
-
 std::string PercentEncodeUtf8(const std::string& utf8, bool blankAsPlus) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out;

@@ -58,7 +58,6 @@ bool ParseWebServiceLine(const std::string& value, TWebService& out);
 
 const TWebService* FindWebService(const std::vector<TWebService>& services,
                                   const std::string& name);
-const TWebService* FindWebService(const std::string& name);  // among the built-in items
 
 // Percent-encoding of UTF-8 text: letters, digits and "-", ".", "_", "~" stay, a blank becomes
 // "+" or "%20", every other byte "%" and two upper-case hexadecimal digits.
