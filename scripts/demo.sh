@@ -74,7 +74,7 @@ drv screenshot --root --out "$E2E_DIR/demo.bmp" >/dev/null &&
   convert "$E2E_DIR/demo.bmp" "$E2E_ARTIFACTS/demo.png" &&
   echo "demo: screenshot $E2E_ARTIFACTS/demo.png"
 # The main window alone, (the README shows it as docs/main-window.png).
-drv screenshot --hwnd "$Q_HWND" --margin 6 --out "$E2E_DIR/demo-main.bmp" >/dev/null &&
+drv screenshot --hwnd "$Q_HWND" --out "$E2E_DIR/demo-main.bmp" >/dev/null &&
   convert "$E2E_DIR/demo-main.bmp" "$E2E_ARTIFACTS/demo-main.png" &&
   echo "demo: screenshot $E2E_ARTIFACTS/demo-main.png"
 
