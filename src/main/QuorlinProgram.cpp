@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/QuorlinMiscUnit.h"
+#include "common/CommandLine.h"
 
 namespace quorlin {
 

@@ -4,7 +4,7 @@
 
 #include "common/CommaText.h"
 #include "common/IntText.h"
-#include "common/QuorlinMiscUnit.h"
+#include "common/WindowToolkit.h"
 #include "main/QuorlinMainUnit.h"
 
 namespace quorlin {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/QuorlinMiscUnit.h"
+#include "common/CommandLine.h"
 #include "port/fake/FakeDesktop.h"
 
 namespace quorlin {

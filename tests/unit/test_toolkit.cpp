@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/QuorlinMiscUnit.h"
+#include "common/WindowToolkit.h"
 #include "port/fake/FakeDesktop.h"
 
 namespace quorlin {
