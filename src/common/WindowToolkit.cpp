@@ -129,4 +129,12 @@ std::string GetWindowClassName(OsPort& port, Wnd wnd) {
     return AsBufferText(port.GetClassName(wnd, kMaxWindowTextBytes));
 }
 
+bool StoredBoxMatches(OsPort& port, Wnd box, const std::string& controlClass,
+                      const std::string& caption, const std::string& frameClass) {
+    if (box == 0 || !port.IsWindow(box) || GetWindowClassName(port, box) != controlClass)
+        return false;
+    const Wnd top = GetTopLevelWindow(port, box);
+    return GetWindowCaption(port, top) == caption || GetWindowClassName(port, top) == frameClass;
+}
+
 }  // namespace quorlin

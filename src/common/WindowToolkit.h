@@ -27,4 +27,9 @@ Wnd FindTargetControl(OsPort& port, bool useClassFallback, const std::string& ca
 std::string GetWindowCaption(OsPort& port, Wnd wnd);
 std::string GetWindowClassName(OsPort& port, Wnd wnd);
 
+// Whether a destination's stored handle still names its input box: a window of the box's class
+// whose top-level window has the destination's title or its frame class (exact comparisons).
+bool StoredBoxMatches(OsPort& port, Wnd box, const std::string& controlClass,
+                      const std::string& caption, const std::string& frameClass);
+
 }  // namespace quorlin

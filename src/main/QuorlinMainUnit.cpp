@@ -526,13 +526,9 @@ void TQuorlinMain::StepDictionary(bool next) {
         if (!TryStrToHandle(d.Handle(), stored)) stored = 0;
         const Wnd h = static_cast<Wnd>(stored);
         const std::string title = d.Caption();
-        if (h != 0 && port_.IsWindow(h) && GetWindowClassName(port_, h) == d.ControlClass()) {
-            const Wnd top = GetTopLevelWindow(port_, h);
-            if (GetWindowCaption(port_, top) == title ||
-                GetWindowClassName(port_, top) == d.FrameClass()) {
-                candidates.push_back(top);
-                continue;
-            }
+        if (StoredBoxMatches(port_, h, d.ControlClass(), title, d.FrameClass())) {
+            candidates.push_back(GetTopLevelWindow(port_, h));
+            continue;
         }
         Wnd w = port_.FindWindow(nullptr, &title);
         if (w == 0 && d.ExactCaption() == 0) {

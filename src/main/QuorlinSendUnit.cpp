@@ -133,14 +133,7 @@ void TQuorlinMain::btnSendClick() {
             }
 
             // Resolve the input box: the stored handle while it still matches, else search.
-            Wnd box = 0;
-            if (stored != 0 && port_.IsWindow(stored) &&
-                GetWindowClassName(port_, stored) == controlClass) {
-                const Wnd top = GetTopLevelWindow(port_, stored);
-                if (GetWindowCaption(port_, top) == title ||
-                    GetWindowClassName(port_, top) == frameClass)
-                    box = stored;
-            }
+            Wnd box = StoredBoxMatches(port_, stored, controlClass, title, frameClass) ? stored : 0;
             if (box == 0) {
                 box = FindTargetControl(port_, dest.ExactCaption() == 0, title, frameClass,
                                         controlClass, StrToIntDef(dest.OffsetX(), 0),

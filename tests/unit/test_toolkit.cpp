@@ -412,6 +412,32 @@ TEST(FindTargetControl, PointOnAnotherClassFindsNothingButTheWindowIsBroughtUp) 
     }
 }
 
+// --- StoredBoxMatches ------------------------------------------------------------------------------
+
+TEST(StoredBoxMatches, Table) {
+    DictionaryScene s;
+    Wnd gone = s.desk.AddWindow(Child(s.frame, "TEdit", {0, 0, 1, 1}, 4));
+    s.desk.DestroyWindow(gone);
+    struct Case {
+        const char* name;
+        Wnd box;
+        std::string control, caption, frameClass;
+        bool expected;
+    } cases[] = {
+        {"title and class match", s.edit, "TEdit", "辞書 - Dic", "TDicFrame", true},
+        {"only the title matches", s.edit, "TEdit", "辞書 - Dic", "TOtherFrame", true},
+        {"only the frame class matches", s.edit, "TEdit", "Renamed", "TDicFrame", true},
+        {"neither title nor frame class", s.edit, "TEdit", "Renamed", "TOtherFrame", false},
+        {"another control class", s.edit, "TRichEdit", "辞書 - Dic", "TDicFrame", false},
+        {"a destroyed window", gone, "TEdit", "辞書 - Dic", "TDicFrame", false},
+        {"no handle", 0, "", "", "", false},
+        {"the title compares case-sensitively", s.edit, "TEdit", "辞書 - dic", "", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StoredBoxMatches(s.desk, c.box, c.control, c.caption, c.frameClass), c.expected)
+            << c.name;
+}
+
 // --- Caption and class name -----------------------------------------------------------------------
 
 TEST(WindowTexts, CutTo255Bytes) {
