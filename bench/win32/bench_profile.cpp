@@ -100,6 +100,7 @@ public:
     bool IsWindowVisible(Wnd) override { return false; }
     bool IsIconic(Wnd) override { return false; }
     bool IsHungAppWindow(Wnd) override { return false; }
+    bool IsWindowResponsive(Wnd, std::uint32_t) override { return false; }
     std::string GetWindowText(Wnd, std::size_t) override { return std::string(); }
     std::string GetClassName(Wnd, std::size_t) override { return std::string(); }
     bool GetWindowRect(Wnd, Rect&) override { return false; }

@@ -1,6 +1,7 @@
 // The window toolkit.
 #include "common/WindowToolkit.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace quorlin {
@@ -20,6 +21,19 @@ constexpr int kMaxParentSteps = 64;
 
 }  // namespace
 
+ResponseCheck::ResponseCheck(OsPort& port, std::uint32_t timeoutMs)
+    : port_(port), timeoutMs_(timeoutMs), self_(port.GetCurrentThreadId()) {}
+
+bool ResponseCheck::Answers(Wnd wnd) {
+    const ThreadId thread = port_.GetWindowThreadId(wnd);
+    if (thread == 0) return false;  // no such window: nothing to wait for, nothing to act on
+    if (thread == self_) return true;
+    if (std::find(silent_.begin(), silent_.end(), thread) != silent_.end()) return false;
+    if (port_.IsWindowResponsive(wnd, timeoutMs_)) return true;
+    silent_.push_back(thread);
+    return false;
+}
+
 Wnd GetTopLevelWindow(OsPort& port, Wnd wnd) {
     for (int step = 0; wnd != 0 && step < kMaxParentSteps; ++step) {
         const Wnd parent = port.GetParent(wnd);
@@ -30,11 +44,19 @@ Wnd GetTopLevelWindow(OsPort& port, Wnd wnd) {
 }
 
 bool ForceBringToTop(OsPort& port, Wnd wnd) {
+    ResponseCheck answers(port);
+    return ForceBringToTop(port, answers, wnd);
+}
+
+bool ForceBringToTop(OsPort& port, ResponseCheck& answers, Wnd wnd) {
+    if (!answers.Answers(wnd)) return false;
     // Attach the target's thread to the foreground thread, so that the system lets the
-    // window come to the top, and lift the foreground lock for the one call.
+    // window come to the top, and lift the foreground lock for the one call. A foreground
+    // window that does not answer is left alone: joined to it, the activation would wait for it.
     const ThreadId target = port.GetWindowThreadId(wnd);
-    const ThreadId front = port.GetWindowThreadId(port.GetForegroundWindow());
-    const bool attach = target != front;
+    const Wnd frontWindow = port.GetForegroundWindow();
+    const ThreadId front = port.GetWindowThreadId(frontWindow);
+    const bool attach = target != front && front != 0 && answers.Answers(frontWindow);
     if (attach) port.AttachThreadInput(target, front, true);
 
     // The time-out is only changed when it could be read, so that it can be put back.
@@ -49,6 +71,13 @@ bool ForceBringToTop(OsPort& port, Wnd wnd) {
 }
 
 void ClickCaption(OsPort& port, Wnd wnd) {
+    ResponseCheck answers(port);
+    ClickCaption(port, answers, wnd);
+}
+
+void ClickCaption(OsPort& port, ResponseCheck& answers, Wnd wnd) {
+    // Restoring waits for the window's thread; the clicks are for a window that handles them.
+    if (!answers.Answers(wnd)) return;
     if (port.IsIconic(wnd)) port.ShowWindow(wnd, sw::RESTORE);
     const std::int32_t halfCaption = port.GetSystemMetrics(sm::CYCAPTION) / 2;
 
@@ -97,14 +126,24 @@ TWindowsKind GetWindowsKind(OsPort& port) {
 Wnd FindTargetControl(OsPort& port, bool useClassFallback, const std::string& caption,
                       const std::string& frameClass, const std::string& controlClass,
                       std::int32_t offsetX, std::int32_t offsetY) {
+    ResponseCheck answers(port);
+    return FindTargetControl(port, answers, useClassFallback, caption, frameClass, controlClass,
+                             offsetX, offsetY);
+}
+
+Wnd FindTargetControl(OsPort& port, ResponseCheck& answers, bool useClassFallback,
+                      const std::string& caption, const std::string& frameClass,
+                      const std::string& controlClass, std::int32_t offsetX, std::int32_t offsetY) {
     Wnd frame = port.FindWindow(nullptr, &caption);
     if (frame == 0 && useClassFallback) frame = port.FindWindow(&frameClass, nullptr);
     if (frame == 0) return 0;
+    // A dictionary that does not answer could not be served: it is neither brought up nor used.
+    if (!answers.Answers(frame)) return 0;
 
     Rect rect;
     const bool haveRect = port.GetWindowRect(frame, rect);
     // The dictionary comes to the top even when its box is not found below.
-    ForceBringToTop(port, frame);
+    ForceBringToTop(port, answers, frame);
     if (!haveRect) return 0;
 
     // Offsets come from the settings file: a point off the coordinate range finds nothing.

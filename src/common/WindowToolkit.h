@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "port/OsPort.h"
 
@@ -16,14 +17,43 @@ enum TWindowsKind { wkWin95, wkWin98, wkWinNT4, wkWin2000, wkOther };
 // Titles and class names are read into 256-byte buffers: at most this many bytes count.
 constexpr std::size_t kMaxWindowTextBytes = 255;
 
+// How long a check waits for another program's thread to answer. A dictionary that is busy for
+// longer is skipped as if it were hung.
+constexpr std::uint32_t kAnswerTimeoutMs = 300;
+
+// Asks, with a bounded wait, whether the thread of a window answers messages, before a call that
+// would wait for that thread (bringing a window to the top, attaching input, activation, focus, a
+// restore): such a call blocks for as long as the thread does not answer, for ever when it hangs.
+// A thread that did not answer is remembered, so that one search or one hotkey waits for a hung
+// program once. Windows of the calling thread answer without being asked.
+class ResponseCheck {
+public:
+    explicit ResponseCheck(OsPort& port, std::uint32_t timeoutMs = kAnswerTimeoutMs);
+    bool Answers(Wnd wnd);
+
+private:
+    OsPort& port_;
+    std::uint32_t timeoutMs_;
+    ThreadId self_;
+    std::vector<ThreadId> silent_;
+};
+
 Wnd GetTopLevelWindow(OsPort& port, Wnd wnd);
+// The functions that wait for the window's thread skip a window whose thread does not answer:
+// ForceBringToTop returns false then, ClickCaption does nothing, FindTargetControl returns 0.
+// Without a check of the caller's, each call makes its own.
 bool ForceBringToTop(OsPort& port, Wnd wnd);
+bool ForceBringToTop(OsPort& port, ResponseCheck& answers, Wnd wnd);
 void ClickCaption(OsPort& port, Wnd wnd);
+void ClickCaption(OsPort& port, ResponseCheck& answers, Wnd wnd);
 TWindowsKind GetWindowsKind(OsPort& port);
 TWindowsKind WindowsKindOf(bool queryOk, const OsVersion& version);
 Wnd FindTargetControl(OsPort& port, bool useClassFallback, const std::string& caption,
                       const std::string& frameClass, const std::string& controlClass,
                       std::int32_t offsetX, std::int32_t offsetY);
+Wnd FindTargetControl(OsPort& port, ResponseCheck& answers, bool useClassFallback,
+                      const std::string& caption, const std::string& frameClass,
+                      const std::string& controlClass, std::int32_t offsetX, std::int32_t offsetY);
 std::string GetWindowCaption(OsPort& port, Wnd wnd);
 std::string GetWindowClassName(OsPort& port, Wnd wnd);
 

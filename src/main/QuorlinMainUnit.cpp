@@ -507,11 +507,13 @@ bool TQuorlinMain::ClicksCaption() {
     return FCompati95AtStart == 1 || GetWindowsKind(port_) == wkWin2000;
 }
 
-void TQuorlinMain::BringForward(Wnd wnd) {
+void TQuorlinMain::BringForward(ResponseCheck& answers, Wnd wnd) {
+    // Every step waits for the window's thread: a window that does not answer is left alone.
+    if (!answers.Answers(wnd)) return;
     if (port_.IsIconic(wnd)) port_.ShowWindow(wnd, sw::RESTORE);
-    ForceBringToTop(port_, wnd);
-    port_.SetForegroundWindow(wnd);
-    if (ClicksCaption()) ClickCaption(port_, wnd);
+    ForceBringToTop(port_, answers, wnd);
+    if (answers.Answers(wnd)) port_.SetForegroundWindow(wnd);
+    if (ClicksCaption()) ClickCaption(port_, answers, wnd);
 }
 
 void TQuorlinMain::StepDictionary(bool next) {
@@ -549,7 +551,16 @@ void TQuorlinMain::StepDictionary(bool next) {
     }
     if (k > last) k = 0;
     if (k < 0) k = last;
-    BringForward(GetTopLevelWindow(port_, candidates[static_cast<std::size_t>(k)]));
+    // A dictionary that does not answer is stepped over, in the direction of the key.
+    ResponseCheck answers(port_);
+    const int count = last + 1;
+    for (int step = 0; step < count; ++step) {
+        const int index = ((next ? k + step : k - step) % count + count) % count;
+        const Wnd w = GetTopLevelWindow(port_, candidates[static_cast<std::size_t>(index)]);
+        if (!answers.Answers(w)) continue;
+        BringForward(answers, w);
+        return;
+    }
 }
 
 void TQuorlinMain::ActivateApplication(int index) {
@@ -565,7 +576,8 @@ void TQuorlinMain::ActivateApplication(int index) {
             return false;
         });
     }
-    if (found != 0 && port_.IsWindowVisible(found)) BringForward(found);
+    ResponseCheck answers(port_);
+    if (found != 0 && port_.IsWindowVisible(found)) BringForward(answers, found);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -14,6 +14,8 @@
 
 namespace quorlin {
 
+class ResponseCheck;
+
 // What the logic needs from the real window. The Win32 layer implements it; tests use a fake.
 class MainView {
 public:
@@ -155,7 +157,7 @@ private:
     void SetWordText(const std::string& text, bool repaint);
     // The clipboard's text into the word box and a search, errors dropped (watch, send hotkey).
     void SearchClipboardText();
-    void BringForward(Wnd wnd);
+    void BringForward(ResponseCheck& answers, Wnd wnd);
     void StepDictionary(bool next);
     void ActivateApplication(int index);
     int GroupRowByName(const std::string& name) const;

@@ -95,6 +95,9 @@ void TQuorlinMain::btnSendClick() {
     view_.Refresh(MainPart::SendButton);
 
     Wnd firstBox = 0;
+    // Every call below that waits for a dictionary's thread is asked first whether that thread
+    // answers; a dictionary that does not is skipped, and is not asked again in this run.
+    ResponseCheck answers(port_);
     try {
         const std::string word = cmbWord.text;
         const std::uint32_t scan = port_.MapVirtualKey(vk::RETURN, 0);
@@ -121,8 +124,8 @@ void TQuorlinMain::btnSendClick() {
                 const Wnd frame = port_.FindWindow(&cls, &title);
                 if (frame == 0) continue;
                 if (activate) {
-                    ForceBringToTop(port_, frame);
-                    if (ClicksCaption()) ClickCaption(port_, frame);
+                    ForceBringToTop(port_, answers, frame);
+                    if (ClicksCaption()) ClickCaption(port_, answers, frame);
                 }
                 port_.DdePoke("LDOCE", "SEARCH", word, std::string(), kDdeTimeoutMs);
                 if (firstBox == 0) {
@@ -135,25 +138,28 @@ void TQuorlinMain::btnSendClick() {
             // Resolve the input box: the stored handle while it still matches, else search.
             Wnd box = StoredBoxMatches(port_, stored, controlClass, title, frameClass) ? stored : 0;
             if (box == 0) {
-                box = FindTargetControl(port_, dest.ExactCaption() == 0, title, frameClass,
+                box = FindTargetControl(port_, answers, dest.ExactCaption() == 0, title, frameClass,
                                         controlClass, StrToIntDef(dest.OffsetX(), 0),
                                         StrToIntDef(dest.OffsetY(), 0));
                 if (box == 0) continue;
                 dest.SetHandle(std::to_string(static_cast<std::uint64_t>(box)));
             }
             const Wnd topLevel = GetTopLevelWindow(port_, box);
-            // A hung dictionary would block SetForegroundWindow with attached input for good.
-            if (activate && port_.IsHungAppWindow(topLevel)) continue;
+            // A dictionary that does not answer would block the activation for good. Without
+            // activation everything it gets is posted, and it handles that when it can.
+            if (activate && !answers.Answers(topLevel)) continue;
 
             if (firstBox == 0) firstBox = box;
-            if (activate) ForceBringToTop(port_, topLevel);
+            if (activate) ForceBringToTop(port_, answers, topLevel);
             const ThreadId thread = port_.GetWindowThreadId(box);
             InputAttachment attachment(port_, self, thread);
             if (activate) {
-                if (!port_.AttachThreadInput(self, thread, true)) continue;
+                // Each step is asked for again: the dictionary may have stopped answering since.
+                if (!answers.Answers(box) || !port_.AttachThreadInput(self, thread, true)) continue;
                 attachment.active = true;
+                if (!answers.Answers(topLevel)) continue;
                 port_.SetForegroundWindow(topLevel);
-                if (port_.SetFocus(box) == 0) continue;
+                if (!answers.Answers(box) || port_.SetFocus(box) == 0) continue;
             }
 
             port_.PostMessage(box, msg::EM_SETSEL, 0, -1);
@@ -170,6 +176,7 @@ void TQuorlinMain::btnSendClick() {
             // Enter, except for PDIC, which searches as it is typed into.
             if (!(ini.NoEnterToPDIC && Contains(title, kPdicTitle))) {
                 if (i == 0 && ini.ChangeEnterFor1stDic && activate) {
+                    if (!answers.Answers(topLevel)) continue;
                     port_.SetForegroundWindow(topLevel);
                     port_.KeybdEvent(vk::RETURN, static_cast<std::uint8_t>(scan), 0);
                     port_.KeybdEvent(vk::RETURN, static_cast<std::uint8_t>(scan),
@@ -187,7 +194,7 @@ void TQuorlinMain::btnSendClick() {
                 const std::string viewClass = kSrdViewClass, textClass = kSrdTextClass;
                 if (const Wnd v = port_.FindWindowEx(topLevel, 0, &viewClass, nullptr))
                     if (const Wnd e = port_.FindWindowEx(v, 0, &textClass, nullptr))
-                        port_.SetFocus(e);
+                        if (answers.Answers(e)) port_.SetFocus(e);
             }
 
             SleepMs(port_, ini.SendInterval);
@@ -207,14 +214,11 @@ void TQuorlinMain::btnSendClick() {
     // Phase 4: the end.
     btnSend.enabled = true;
     view_.Refresh(MainPart::SendButton);
-    if (ini.ActivateDicAfterward && firstBox != 0) {
-        const Wnd w = GetTopLevelWindow(port_, firstBox);
-        ForceBringToTop(port_, w);
-        port_.SetForegroundWindow(w);
-    } else {
-        ForceBringToTop(port_, saved);
-        port_.SetForegroundWindow(saved);
-    }
+    // The window brought forward at the end may be any program's, and may not answer either.
+    const Wnd last =
+        ini.ActivateDicAfterward && firstBox != 0 ? GetTopLevelWindow(port_, firstBox) : saved;
+    ForceBringToTop(port_, answers, last);
+    if (answers.Answers(last)) port_.SetForegroundWindow(last);
 }
 
 }  // namespace quorlin

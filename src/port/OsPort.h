@@ -100,6 +100,10 @@ public:
     virtual bool IsWindowVisible(Wnd wnd) = 0;
     virtual bool IsIconic(Wnd wnd) = 0;
     virtual bool IsHungAppWindow(Wnd wnd) = 0;
+    // Whether the window's thread handles messages: SendMessageTimeout of WM_NULL with
+    // SMTO_ABORTIFHUNG, waiting at most `timeoutMs`. False at once for a window the system
+    // already considers hung and for one that is gone.
+    virtual bool IsWindowResponsive(Wnd wnd, std::uint32_t timeoutMs) = 0;
 
     // --- Texts, rectangles, placement --------------------------------------------------
     // Title and class name, at most `maxBytes` bytes (the toolkit passes 255).

@@ -253,6 +253,56 @@ TEST(ForceBringToTop, LeavesTheTimeOutAloneWhenItCannotBeRead) {
     EXPECT_EQ(desk.foregroundLockTimeout, 200000u);
 }
 
+TEST(ForceBringToTop, HungTargetIsLeftAloneAndAHungForegroundIsNotJoined) {
+    FakeDesktop desk;
+    Wnd front = desk.AddWindow(TopLevel("Front", "T", {0, 0, 10, 10}, 5));
+    Wnd dic = desk.AddWindow(TopLevel("Dic", "T", {0, 0, 10, 10}, 9));
+    desk.foreground = front;
+
+    desk.hungThreads = {9};
+    desk.ClearLog();
+    EXPECT_FALSE(ForceBringToTop(desk, dic));
+    EXPECT_EQ(BringSteps(desk), std::vector<std::string>{});
+
+    desk.hungThreads = {5};
+    desk.ClearLog();
+    EXPECT_TRUE(ForceBringToTop(desk, dic));
+    EXPECT_EQ(BringSteps(desk), (std::vector<std::string>{"GetForegroundLockTimeout",
+                                                          "SetForegroundLockTimeout",
+                                                          "BringWindowToTop",
+                                                          "SetForegroundLockTimeout"}));
+    EXPECT_TRUE(desk.HungWaits().empty());
+}
+
+// --- ResponseCheck -------------------------------------------------------------------------------
+
+TEST(ResponseCheck, AsksOtherThreadsOnceWhenSilentAndNeverItsOwn) {
+    FakeDesktop desk;
+    Wnd own = desk.AddWindow(TopLevel("Own", "T", {0, 0, 10, 10}, desk.currentThread));
+    Wnd healthy = desk.AddWindow(TopLevel("Healthy", "T", {0, 0, 10, 10}, 7));
+    Wnd hung = desk.AddWindow(TopLevel("Hung", "T", {0, 0, 10, 10}, 8));
+    Wnd hungChild = desk.AddWindow(Child(hung, "Edit", {0, 0, 5, 5}, 8));
+    desk.hungThreads = {8};
+    ResponseCheck answers(desk, 250);
+    desk.ClearLog();
+
+    struct Case {
+        Wnd wnd;
+        bool expected;
+        std::size_t asked;  // IsWindowResponsive calls so far
+    } cases[] = {
+        {own, true, 0},     {healthy, true, 1},  {healthy, true, 2},  // answers are not kept
+        {hung, false, 3},   {hungChild, false, 3},                    // the thread is remembered
+        {0x9999, false, 3}, {0, false, 3},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(answers.Answers(c.wnd), c.expected) << c.wnd;
+        EXPECT_EQ(desk.Calls("IsWindowResponsive").size(), c.asked) << c.wnd;
+    }
+    EXPECT_EQ(desk.Calls("IsWindowResponsive")[0].a, 250u);
+    EXPECT_EQ(desk.responseWaitMs, 250u);
+}
+
 // --- ClickCaption --------------------------------------------------------------------------------
 
 TEST(ClickCaption, RestoresAMinimisedWindowAndClicksTheMiddleOfTheNormalCaption) {

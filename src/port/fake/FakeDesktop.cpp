@@ -137,6 +137,27 @@ std::vector<FakeCall> FakeDesktop::Calls(const std::string& fn) const {
     return out;
 }
 
+std::vector<FakeCall> FakeDesktop::HungWaits() const {
+    std::vector<FakeCall> out;
+    for (const FakeCall& call : log) {
+        if (call.waitedOnHung) out.push_back(call);
+    }
+    return out;
+}
+
+bool FakeDesktop::IsThreadHung(ThreadId thread) const {
+    if (hungThreads.count(thread)) return true;
+    for (const auto& entry : windows_) {
+        if (entry.second.thread == thread && entry.second.hung) return true;
+    }
+    return false;
+}
+
+void FakeDesktop::NoteWaitOn(FakeCall& call, Wnd wnd) {
+    const FakeWindow* w = Find(wnd);
+    if (w && w->thread != currentThread && IsThreadHung(w->thread)) call.waitedOnHung = true;
+}
+
 FakeWindow* FakeDesktop::Find(Wnd wnd) {
     auto it = windows_.find(wnd);
     return it == windows_.end() ? nullptr : &it->second;
@@ -297,7 +318,16 @@ bool FakeDesktop::IsIconic(Wnd wnd) {
 bool FakeDesktop::IsHungAppWindow(Wnd wnd) {
     FakeCall& call = Log("IsHungAppWindow", wnd);
     FakeWindow* w = Find(wnd);
-    call.result = !ShouldFail("IsHungAppWindow") && w && w->hung;
+    call.result = !ShouldFail("IsHungAppWindow") && w && IsThreadHung(w->thread);
+    return call.result;
+}
+
+bool FakeDesktop::IsWindowResponsive(Wnd wnd, std::uint32_t timeoutMs) {
+    FakeCall& call = Log("IsWindowResponsive", wnd, timeoutMs);
+    FakeWindow* w = Find(wnd);
+    const bool hung = w && w->thread != currentThread && IsThreadHung(w->thread);
+    if (hung) responseWaitMs += timeoutMs;
+    call.result = !ShouldFail("IsWindowResponsive") && w && !hung;
     return call.result;
 }
 
@@ -349,6 +379,7 @@ bool FakeDesktop::GetNormalRect(Wnd wnd, Rect& out) {
 
 bool FakeDesktop::ShowWindow(Wnd wnd, int command) {
     FakeCall& call = Log("ShowWindow", wnd, static_cast<std::uint32_t>(command));
+    NoteWaitOn(call, wnd);
     FakeWindow* w = Find(wnd);
     if (ShouldFail("ShowWindow") || !w) {
         call.result = false;
@@ -379,6 +410,7 @@ bool FakeDesktop::ShowWindow(Wnd wnd, int command) {
 
 bool FakeDesktop::SetTopmost(Wnd wnd, bool onTop) {
     FakeCall& call = Log("SetTopmost", wnd, onTop ? 1 : 0);
+    NoteWaitOn(call, wnd);
     FakeWindow* w = Find(wnd);
     if (ShouldFail("SetTopmost") || !w || w->parent != 0) {
         call.result = false;
@@ -429,6 +461,7 @@ Wnd FakeDesktop::GetForegroundWindow() {
 
 bool FakeDesktop::SetForegroundWindow(Wnd wnd) {
     FakeCall& call = Log("SetForegroundWindow", wnd);
+    NoteWaitOn(call, wnd);
     Wnd top = wnd;
     for (int depth = 0; depth < 256; ++depth) {
         FakeWindow* w = Find(top);
@@ -453,6 +486,7 @@ bool FakeDesktop::SetForegroundWindow(Wnd wnd) {
 
 bool FakeDesktop::BringWindowToTop(Wnd wnd) {
     FakeCall& call = Log("BringWindowToTop", wnd);
+    NoteWaitOn(call, wnd);
     Wnd top = wnd;
     for (int depth = 0; depth < 256; ++depth) {
         FakeWindow* w = Find(top);
@@ -469,6 +503,7 @@ bool FakeDesktop::BringWindowToTop(Wnd wnd) {
 
 Wnd FakeDesktop::SetFocus(Wnd wnd) {
     FakeCall& call = Log("SetFocus", wnd);
+    NoteWaitOn(call, wnd);
     FakeWindow* w = Find(wnd);
     bool ok = !ShouldFail("SetFocus") && w;
     if (ok && w->thread != currentThread) {
@@ -486,6 +521,9 @@ Wnd FakeDesktop::SetFocus(Wnd wnd) {
 
 bool FakeDesktop::AttachThreadInput(ThreadId from, ThreadId to, bool attach) {
     FakeCall& call = Log("AttachThreadInput", 0, from, to, attach ? 1 : 0);
+    // Joining a hung thread's input ties this thread's input to it; detaching is what frees it.
+    for (ThreadId t : {from, to})
+        if (attach && t != currentThread && IsThreadHung(t)) call.waitedOnHung = true;
     if (ShouldFail("AttachThreadInput") || from == to || from == 0 || to == 0) {
         call.result = false;
         return false;
@@ -533,6 +571,7 @@ std::intptr_t FakeDesktop::SendMessage(Wnd wnd, std::uint32_t message, std::uint
     // Log by index: the answering hook may make calls of its own.
     Log("SendMessage", wnd, message, wParam, static_cast<std::uint64_t>(lParam));
     std::size_t index = log.size() - 1;
+    NoteWaitOn(log[index], wnd);
     if (ShouldFail("SendMessage") || !Find(wnd)) {
         log[index].result = false;
         return 0;

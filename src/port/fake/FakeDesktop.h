@@ -45,6 +45,9 @@ struct FakeCall {
     std::string text;                   // its text argument, if any
     bool result = true;                 // what the call reported
     std::uint64_t ret = 0;              // a returned handle, atom, thread id or number
+    // A call that waits for another thread (bringing to top, activation, focus, attaching input,
+    // showing, a sent message) reached a hung thread: on a real desktop it would block.
+    bool waitedOnHung = false;
 };
 
 struct FakeHotKey {
@@ -74,12 +77,19 @@ public:
     // --- Inspection --------------------------------------------------------------------
     std::vector<FakeCall> log;
     std::vector<FakeCall> Calls(const std::string& fn) const;  // the log entries of one method
+    std::vector<FakeCall> HungWaits() const;  // the log entries that waited on a hung thread
     void ClearLog() { log.clear(); }
     std::uint64_t sleptMs = 0;  // total of all Sleep calls
 
     // --- Live state (tests may set and read it directly) -------------------------------
     Wnd foreground = 0;
     Wnd focus = 0;
+    // Threads that handle no messages: IsWindowResponsive fails for their windows (and counts its
+    // time-out in responseWaitMs), IsHungAppWindow is true, and every call that would wait for
+    // them is marked in the log. A window's own `hung` flag hangs its whole thread as well.
+    std::set<ThreadId> hungThreads;
+    bool IsThreadHung(ThreadId thread) const;
+    std::uint64_t responseWaitMs = 0;  // total time-out of the checks that got no answer
     ThreadId currentThread = 1;
     std::set<std::pair<ThreadId, ThreadId>> attached;  // (from, to) pairs
     std::uint32_t foregroundLockTimeout = 200000;
@@ -129,6 +139,7 @@ public:
     bool IsWindowVisible(Wnd wnd) override;
     bool IsIconic(Wnd wnd) override;
     bool IsHungAppWindow(Wnd wnd) override;
+    bool IsWindowResponsive(Wnd wnd, std::uint32_t timeoutMs) override;
     std::string GetWindowText(Wnd wnd, std::size_t maxBytes) override;
     std::string GetClassName(Wnd wnd, std::size_t maxBytes) override;
     bool GetWindowRect(Wnd wnd, Rect& out) override;
@@ -193,6 +204,9 @@ private:
     FakeCall& Log(const std::string& fn, Wnd wnd = 0, std::uint64_t a = 0, std::uint64_t b = 0,
                   std::uint64_t c = 0, const std::string& text = std::string());
     FakeWindow* Find(Wnd wnd);
+    // Marks the call when it waits for the thread of `wnd` and that thread is hung (the calling
+    // thread never waits for itself).
+    void NoteWaitOn(FakeCall& call, Wnd wnd);
     void ToFront(Wnd topLevel);
 
     std::map<Wnd, FakeWindow> windows_;

@@ -194,6 +194,13 @@ bool Win32Port::IsWindowVisible(Wnd wnd) { return ::IsWindowVisible(H(wnd)) != F
 bool Win32Port::IsIconic(Wnd wnd) { return ::IsIconic(H(wnd)) != FALSE; }
 bool Win32Port::IsHungAppWindow(Wnd wnd) { return ::IsHungAppWindow(H(wnd)) != FALSE; }
 
+bool Win32Port::IsWindowResponsive(Wnd wnd, std::uint32_t timeoutMs) {
+    // Without SMTO_BLOCK: messages sent to this thread meanwhile are answered while it waits.
+    DWORD_PTR result = 0;
+    return wnd != 0 && ::SendMessageTimeoutW(H(wnd), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, timeoutMs,
+                                             &result) != 0;
+}
+
 // --- Texts, rectangles, placement -----------------------------------------------------------
 
 std::string Win32Port::GetWindowText(Wnd wnd, std::size_t maxBytes) {

@@ -24,6 +24,7 @@ public:
     bool IsWindowVisible(Wnd wnd) override;
     bool IsIconic(Wnd wnd) override;
     bool IsHungAppWindow(Wnd wnd) override;
+    bool IsWindowResponsive(Wnd wnd, std::uint32_t timeoutMs) override;
 
     std::string GetWindowText(Wnd wnd, std::size_t maxBytes) override;
     std::string GetClassName(Wnd wnd, std::size_t maxBytes) override;

@@ -1,0 +1,256 @@
+// Dictionaries whose thread stops handling messages: the send sequence and the window hotkeys
+// serve the others in order and never make a call that would wait for the hung one.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "MainTestSupport.h"
+#include "common/WindowToolkit.h"
+
+namespace quorlin {
+namespace {
+
+using testing_support::FakeDict;
+using testing_support::IniWith;
+using testing_support::MainFixture;
+using testing_support::Record;
+
+std::string Describe(const std::vector<FakeCall>& calls) {
+    std::ostringstream s;
+    for (const FakeCall& c : calls) s << c.fn << " " << std::hex << c.wnd << std::dec << "; ";
+    return s.str();
+}
+
+class HungTest : public MainFixture {
+protected:
+    // A, H and B, three dictionaries apart from each other, in this order in the list.
+    void SetUpThree(const std::string& extra = "StartDelay=100\r\nSendInterval=200\r\n") {
+        a = AddDict("Dict A", "DictFrame", "Edit", 0, 0);
+        h = AddDict("Dict H", "DictFrame", "Edit", 400, 0);
+        b = AddDict("Dict B", "DictFrame", "Edit", 0, 400);
+        Create(IniWith({Record("Dict A"), Record("Dict H"), Record("Dict B")}, extra));
+    }
+    void Search(const std::string& word) {
+        main->WordTextChanged(word);
+        desk.ClearLog();
+        desk.sleptMs = 0;
+        desk.responseWaitMs = 0;
+        main->btnSendClick();
+    }
+    // The boxes that got a paste, in order.
+    std::vector<Wnd> Pasted() const {
+        std::vector<Wnd> out;
+        for (const FakeCall& c : desk.Calls("PostMessage"))
+            if (c.a == msg::WM_PASTE) out.push_back(c.wnd);
+        return out;
+    }
+    std::size_t PostsTo(Wnd w) const {
+        std::size_t n = 0;
+        for (const FakeCall& c : desk.Calls("PostMessage")) n += c.wnd == w;
+        return n;
+    }
+    void ExpectNoWaitOnHung() const {
+        EXPECT_TRUE(desk.HungWaits().empty()) << Describe(desk.HungWaits());
+    }
+    FakeDict a, h, b;
+};
+
+// When H stops answering: before the first search (its box must be found anew, the call that
+// once brought it to the top first), or after a search served it (its stored handle matches).
+class HungBeforeSearchTest : public HungTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HungBeforeSearchTest, HungDictionaryBetweenTwoHealthyOnesIsSkipped) {
+    const bool servedBefore = GetParam();
+    SetUpThree();
+    if (servedBefore) {
+        Search("first");
+        ASSERT_EQ(Pasted(), (std::vector<Wnd>{a.box, h.box, b.box}));
+        ASSERT_EQ(main->IniData().Dictionaries.Items(1).Handle(), std::to_string(h.box));
+    }
+    desk.hungThreads.insert(h.thread);
+    desk.foreground = view.handle;
+    Search("second");
+
+    EXPECT_EQ(Pasted(), (std::vector<Wnd>{a.box, b.box}));
+    EXPECT_EQ(PostsTo(h.box), 0u);
+    ExpectNoWaitOnHung();
+    // The waits of the two served ones, and one time-out of the check for H.
+    EXPECT_EQ(desk.sleptMs, 100u + 2 * 200u);
+    EXPECT_EQ(desk.responseWaitMs, kAnswerTimeoutMs);
+    EXPECT_TRUE(main->btnSend.enabled);
+    EXPECT_EQ(desk.foreground, view.handle);  // the window in front before comes back
+    EXPECT_TRUE(desk.attached.empty());
+    // It is served again once it answers.
+    desk.hungThreads.clear();
+    Search("third");
+    EXPECT_EQ(Pasted(), (std::vector<Wnd>{a.box, h.box, b.box}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Hung, HungBeforeSearchTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "AfterItWasServed" : "BeforeItsFirstSearch";
+                         });
+
+// H stops answering during one of the waits: the passes after it leave it out.
+struct HangCase {
+    const char* name;
+    int hangAfterWait;  // H hangs during this wait (0 = the start delay, 1 = after A, ...)
+    std::vector<int> served;  // indexes into {A, H, B}
+};
+
+class HangDuringRunTest : public HungTest, public ::testing::WithParamInterface<HangCase> {};
+
+TEST_P(HangDuringRunTest, PassesAfterTheHangLeaveItOut) {
+    const HangCase& c = GetParam();
+    SetUpThree();
+    int waits = 0;
+    desk.onSleep = [&](std::uint32_t) {
+        if (waits++ == c.hangAfterWait) desk.hungThreads.insert(h.thread);
+    };
+    Search("w");
+    const Wnd boxes[] = {a.box, h.box, b.box};
+    std::vector<Wnd> expected;
+    for (int i : c.served) expected.push_back(boxes[i]);
+    EXPECT_EQ(Pasted(), expected);
+    ExpectNoWaitOnHung();
+}
+
+INSTANTIATE_TEST_SUITE_P(Hung, HangDuringRunTest,
+                         ::testing::Values(HangCase{"StartDelay", 0, {0, 2}},
+                                           HangCase{"WaitAfterA", 1, {0, 2}},
+                                           HangCase{"WaitAfterH", 2, {0, 1, 2}}),
+                         [](const ::testing::TestParamInfo<HangCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(HungTest, FirstDictionaryThatHangsIsNotBroughtForwardAtTheEnd) {
+    SetUpThree("StartDelay=0\r\nSendInterval=10\r\nActivateDicAfterward=1\r\n");
+    int waits = 0;
+    desk.onSleep = [&](std::uint32_t) {
+        if (++waits == 3) desk.hungThreads.insert(a.thread);  // after B's wait
+    };
+    Search("w");
+    EXPECT_EQ(Pasted(), (std::vector<Wnd>{a.box, h.box, b.box}));
+    ExpectNoWaitOnHung();
+    EXPECT_NE(desk.foreground, a.frame);
+    EXPECT_EQ(desk.responseWaitMs, kAnswerTimeoutMs);
+}
+
+// The window that was in front before the run may hang as well; so may the foreground window
+// that ForceBringToTop would join the dictionary's thread to.
+TEST_F(HungTest, HungWindowInFrontIsNeitherJoinedNorBroughtBack) {
+    SetUpThree();
+    FakeWindow e;
+    e.title = "Editor";
+    e.className = "EditorFrame";
+    e.rect = {800, 600, 900, 700};
+    e.thread = 77;
+    const Wnd editor = desk.AddWindow(e);
+    desk.hungThreads.insert(77);
+    desk.foreground = editor;
+    main->WordTextChanged("w");
+    desk.ClearLog();
+    main->btnSendClick();
+    EXPECT_EQ(Pasted(), (std::vector<Wnd>{a.box, h.box, b.box}));
+    ExpectNoWaitOnHung();
+    for (const FakeCall& c : desk.Calls("AttachThreadInput")) EXPECT_NE(c.b, 77u);
+    EXPECT_EQ(desk.responseWaitMs, kAnswerTimeoutMs);  // asked once, remembered for the run
+}
+
+TEST_F(HungTest, WithoutActivationAHungDictionaryStillGetsItsPostedMessages) {
+    SetUpThree("ActivateAppBeforeSending=0\r\n");
+    Search("first");  // the boxes are found and stored
+    desk.hungThreads.insert(h.thread);
+    Search("second");
+    EXPECT_EQ(Pasted(), (std::vector<Wnd>{a.box, h.box, b.box}));
+    ExpectNoWaitOnHung();
+    EXPECT_EQ(desk.responseWaitMs, 0u);  // nothing waited for it, nothing asked
+}
+
+TEST_F(HungTest, HungDdeDictionaryIsNotBroughtUpButPoked) {
+    FakeWindow l;
+    l.title = "Longman Dictionary of Contemporary English";
+    l.className = "OM_MDIFrameWindow";
+    l.rect = {0, 0, 200, 200};
+    l.thread = 40;
+    desk.AddWindow(l);
+    desk.hungThreads.insert(40);
+    bool poked = false;
+    desk.ddeServers["LDOCE\nSEARCH"] = [&](const std::string&, const std::string&) {
+        return poked = true;
+    };
+    Create(IniWith({"\"Longman Dictionary of Contemporary English\",OM_MDIFrameWindow,0,0,Edit,0,,"},
+                   "Compati95=1\r\n"));
+    main->WordTextChanged("w");
+    desk.ClearLog();
+    main->btnSendClick();
+    EXPECT_TRUE(poked);  // the poke has a time-out of its own
+    ExpectNoWaitOnHung();
+    EXPECT_TRUE(desk.Calls("MouseEvent").empty());
+}
+
+// --- The window hotkeys -------------------------------------------------------------------
+
+class HungHotkeyTest : public HungTest {
+protected:
+    Wnd Step(bool next, Wnd front) {
+        desk.foreground = front;
+        desk.ClearLog();
+        desk.responseWaitMs = 0;
+        main->WMHotKey(next ? hkNextDic : hkPrevDic);
+        return desk.foreground;
+    }
+};
+
+TEST_F(HungHotkeyTest, NextAndPreviousStepOverAHungDictionary) {
+    SetUpThree();
+    desk.hungThreads.insert(h.thread);
+    struct Case {
+        bool next;
+        Wnd front, expected;
+    } cases[] = {
+        {true, a.frame, b.frame},   // A, [H], B
+        {false, b.frame, a.frame},  // B, [H], A
+        {true, view.handle, a.frame},
+        {false, a.frame, b.frame},  // wraps
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Step(c.next, c.front), c.expected) << c.next << " from " << c.front;
+        ExpectNoWaitOnHung();
+        EXPECT_LE(desk.responseWaitMs, kAnswerTimeoutMs);
+    }
+    // A minimised hung window is not restored either.
+    desk.Window(h.frame).iconic = true;
+    Step(true, a.frame);
+    EXPECT_TRUE(desk.Window(h.frame).iconic);
+    ExpectNoWaitOnHung();
+}
+
+TEST_F(HungHotkeyTest, NothingAnswersNothingHappens) {
+    SetUpThree();
+    for (ThreadId t : {a.thread, h.thread, b.thread}) desk.hungThreads.insert(t);
+    EXPECT_EQ(Step(true, view.handle), view.handle);
+    ExpectNoWaitOnHung();
+    EXPECT_EQ(desk.responseWaitMs, 3 * kAnswerTimeoutMs);
+}
+
+TEST_F(HungHotkeyTest, ActivateApplicationLeavesAHungWindowAlone) {
+    SetUpThree();
+    Create("[Quorlin]\r\n[ActivateAppHotKey]\r\n001A=Dict H\r\n");
+    desk.hungThreads.insert(h.thread);
+    desk.Window(h.frame).iconic = true;
+    desk.foreground = view.handle;
+    desk.ClearLog();
+    main->WMHotKey(hkActivateAppFirst);
+    EXPECT_EQ(desk.foreground, view.handle);
+    EXPECT_TRUE(desk.Window(h.frame).iconic);
+    EXPECT_TRUE(desk.Calls("MouseEvent").empty());
+    ExpectNoWaitOnHung();
+
+    desk.hungThreads.clear();
+    main->WMHotKey(hkActivateAppFirst);
+    EXPECT_EQ(desk.foreground, h.frame);
+}
+
+}  // namespace
+}  // namespace quorlin
