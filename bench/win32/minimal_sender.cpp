@@ -12,7 +12,7 @@
 //   --x --y            place of the window (default 0 0)
 //   --force-bring-to-top   before joining the input, also do what the tool's ForceBringToTop does
 //                      (join the dictionary's thread to the foreground thread, foreground lock
-//                      time-out to 0 and back with SPIF_SENDCHANGE, BringWindowToTop), to see how
+//                      time-out to 0 and back without a broadcast, BringWindowToTop), to see how
 //                      much of a difference that step accounts for
 #include "bench_common.h"
 
@@ -72,9 +72,9 @@ void ForceBringToTop(HWND w) {
     bool attached = target != front && AttachThreadInput(target, front, TRUE);
     DWORD saved = 0;
     SystemParametersInfoW(SPI_GETFOREGROUNDLOCKTIMEOUT, 0, &saved, 0);
-    SystemParametersInfoW(SPI_SETFOREGROUNDLOCKTIMEOUT, 0, (PVOID)0, SPIF_SENDCHANGE);
+    SystemParametersInfoW(SPI_SETFOREGROUNDLOCKTIMEOUT, 0, (PVOID)0, 0);
     BringWindowToTop(w);
-    SystemParametersInfoW(SPI_SETFOREGROUNDLOCKTIMEOUT, 0, (PVOID)(uintptr_t)saved, SPIF_SENDCHANGE);
+    SystemParametersInfoW(SPI_SETFOREGROUNDLOCKTIMEOUT, 0, (PVOID)(uintptr_t)saved, 0);
     if (attached) AttachThreadInput(target, front, FALSE);
 }
 

@@ -366,6 +366,8 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_CLOSE:
             if (Live()) {
+                // Sent while a search waits: the window closes once the search has ended.
+                if (logic_->DeferClose()) return 0;
                 bool canClose = true;
                 SyncWordText();
                 logic_->FormCloseQuery(canClose);
@@ -424,6 +426,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case msg::WM_FORWARDCOMMANDLINE:
             if (Live()) logic_->WMForwardCommandLine(wParam, lParam);
+            return 0;
+        case msg::WM_PENDINGSEARCH:
+            if (Live()) logic_->WMPendingSearch();
             return 0;
         case WM_DPICHANGED:
             OnDpiChanged(LOWORD(wParam), reinterpret_cast<const RECT*>(lParam));

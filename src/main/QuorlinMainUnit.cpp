@@ -599,12 +599,55 @@ void TQuorlinMain::SearchClipboardText() {
     try {
         std::string text;
         if (!port_.GetClipboardText(view_.Handle(), text)) return;
+        // Inside a running search (a notification sent during its waits): the text as it is
+        // now is searched afterwards.
+        if (FSearching) {
+            QueueSearch(text, true);
+            return;
+        }
         SetWordText(text, true);
         FClipboardTriggered = true;
         btnSendClick();
     } catch (...) {
         // Searches that the clipboard starts never show an error.
     }
+}
+
+void TQuorlinMain::QueueSearch(const std::string& word, bool clipboardTriggered) {
+    PendingSearch search;
+    search.word = word;
+    search.clipboardTriggered = clipboardTriggered;
+    FPendingSearches.push_back(search);
+    port_.PostMessage(view_.Handle(), msg::WM_PENDINGSEARCH, 0, 0);
+}
+
+void TQuorlinMain::WMPendingSearch() {
+    // Taken from the queue inside a running search (a DDE transaction dispatches posted
+    // messages while it waits): posted again when that search ends.
+    if (FSearching) {
+        ++FPendingReposts;
+        return;
+    }
+    if (FPendingSearches.empty()) return;
+    const PendingSearch search = FPendingSearches.front();
+    FPendingSearches.pop_front();
+    SetWordText(search.word, true);
+    FClipboardTriggered = search.clipboardTriggered;
+    if (!search.clipboardTriggered) {
+        btnSendClick();
+        return;
+    }
+    try {
+        btnSendClick();
+    } catch (...) {
+        // Searches that the clipboard starts never show an error.
+    }
+}
+
+bool TQuorlinMain::DeferClose() {
+    if (!FSearching) return false;
+    FCloseDeferred = true;
+    return true;
 }
 
 void TQuorlinMain::WMChangeCBChain(Wnd removed, Wnd next) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,6 +131,13 @@ public:
     void WMDrawClipboard();
     void WMChangeCBChain(Wnd removed, Wnd next);
     void WMForwardCommandLine(std::uintptr_t wParam, std::intptr_t lParam);
+    // A search queued while another one ran (posted WM_PENDINGSEARCH).
+    void WMPendingSearch();
+    // A close request that arrives while a search runs waits for its end: true when it was
+    // put off (the window is asked to close again once the search has ended).
+    bool DeferClose();
+    // A search is running: from its start delay to its end.
+    bool IsSearching() const { return FSearching; }
 
     // --- State ------------------------------------------------------------------------
     TQuorlinIniData& IniData() { return *FIniData; }
@@ -158,6 +166,10 @@ private:
     // The clipboard's text into the word box and a search, errors dropped (watch, send hotkey).
     void SearchClipboardText();
     void BringForward(ResponseCheck& answers, Wnd wnd);
+    // Runs the send sequence's waits and destinations with FSearching set (btnSendClick).
+    void SendToDestinations();
+    // A search for `word` to run after the one that is running, in the order they came.
+    void QueueSearch(const std::string& word, bool clipboardTriggered);
     void StepDictionary(bool next);
     void ActivateApplication(int index);
     int GroupRowByName(const std::string& name) const;
@@ -167,6 +179,18 @@ private:
     MainView& view_;
     std::unique_ptr<TQuorlinIniData> FIniData;
     std::uint8_t FCompati95AtStart = 2;
+
+    // While a search waits, the window answers messages that other threads send it (Sleep of
+    // the port), among them the clipboard watch's notification; a search asked for meanwhile
+    // is queued here and runs after the running one, as a trigger posted meanwhile does.
+    struct PendingSearch {
+        std::string word;
+        bool clipboardTriggered = false;
+    };
+    bool FSearching = false;
+    std::deque<PendingSearch> FPendingSearches;
+    int FPendingReposts = 0;  // WM_PENDINGSEARCH messages that arrived while a search ran
+    bool FCloseDeferred = false;
 };
 
 }  // namespace quorlin

@@ -1,5 +1,6 @@
 // The send sequence: pastes the word box's text into every destination of the active group,
 // presses Enter there and gives the foreground back; with the rules for single dictionaries.
+#include <algorithm>
 #include <stdexcept>
 
 #include "common/CommaText.h"
@@ -29,9 +30,14 @@ bool Contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
 }
 
-// Sleep for a stored interval; a negative value from a hand-edited file waits nothing instead of
-// becoming an endless wait.
-void SleepMs(OsPort& port, std::int32_t ms) { port.Sleep(ms > 0 ? static_cast<std::uint32_t>(ms) : 0); }
+// The longest wait the settings dialog accepts; a hand-edited file may hold more.
+constexpr std::int32_t kMaxWaitMs = 30 * 1000;
+
+// Sleep for a stored interval: a negative value waits nothing instead of becoming an endless
+// wait, one above the dialog's bound waits that bound instead of an hour.
+void SleepMs(OsPort& port, std::int32_t ms) {
+    port.Sleep(static_cast<std::uint32_t>(std::clamp(ms, std::int32_t{0}, kMaxWaitMs)));
+}
 
 std::intptr_t KeyLParam(std::uint32_t value) { return static_cast<std::intptr_t>(value); }
 
@@ -70,6 +76,12 @@ Wnd FindSrdNotFoundBox(OsPort& port, Wnd owner) {
 }  // namespace
 
 void TQuorlinMain::btnSendClick() {
+    // A click that reaches a running search (a message sent during its waits) comes after it.
+    if (FSearching) {
+        QueueSearch(cmbWord.text, FClipboardTriggered);
+        FClipboardTriggered = false;
+        return;
+    }
     TQuorlinIniData& ini = *FIniData;
 
     // Phase 1: history and clipboard.
@@ -88,6 +100,28 @@ void TQuorlinMain::btnSendClick() {
     }
     FClipboardTriggered = false;
 
+    // From here on the window answers messages sent to it while it waits: triggers that they
+    // carry are queued, a close is put off, and all of it is taken up when the search ends.
+    FSearching = true;
+    struct SearchEnd {
+        TQuorlinMain& main;
+        ~SearchEnd() {
+            main.FSearching = false;
+            for (; main.FPendingReposts > 0; --main.FPendingReposts)
+                main.port_.PostMessage(main.view_.Handle(), msg::WM_PENDINGSEARCH, 0, 0);
+            if (main.FCloseDeferred) {
+                main.FCloseDeferred = false;
+                main.view_.Close();
+            }
+        }
+    } searchEnd{*this};
+    SendToDestinations();
+}
+
+void TQuorlinMain::SendToDestinations() {
+    TQuorlinIniData& ini = *FIniData;
+    const std::string word = cmbWord.text;
+
     // Phase 2: preparation.
     SleepMs(port_, ini.StartDelay);
     const Wnd saved = port_.GetForegroundWindow();
@@ -99,7 +133,6 @@ void TQuorlinMain::btnSendClick() {
     // answers; a dictionary that does not is skipped, and is not asked again in this run.
     ResponseCheck answers(port_);
     try {
-        const std::string word = cmbWord.text;
         const std::uint32_t scan = port_.MapVirtualKey(vk::RETURN, 0);
         const ThreadId self = port_.GetCurrentThreadId();
         TQuorlinDestInfoStrings& dests = ini.Dictionaries;

@@ -49,6 +49,8 @@ constexpr std::uint32_t WM_CHANGECBCHAIN = 0x030D;
 constexpr std::uint32_t WM_HOTKEY = 0x0312;
 constexpr std::uint32_t WM_USER = 0x0400;
 constexpr std::uint32_t WM_FORWARDCOMMANDLINE = WM_USER + 300;
+// Posted by the main window to itself: a search that arrived while another one ran is due.
+constexpr std::uint32_t WM_PENDINGSEARCH = WM_USER + 301;
 }  // namespace msg
 
 namespace vk {
@@ -145,6 +147,8 @@ public:
 
     // --- System ------------------------------------------------------------------------
     virtual bool GetVersion(OsVersion& out) = 0;
+    // Waits this long. Meanwhile the thread answers messages that other threads send it and
+    // repaints its windows; input and posted messages stay queued for the message loop.
     virtual void Sleep(std::uint32_t milliseconds) = 0;
     // win.ini through GetProfileString / WriteProfileString; value nullptr deletes the key.
     virtual std::string GetProfileString(const std::string& section, const std::string& key,

@@ -260,10 +260,12 @@ bool Win32Port::GetForegroundLockTimeout(std::uint32_t& out) {
 }
 
 bool Win32Port::SetForegroundLockTimeout(std::uint32_t value) {
-    // The new value travels in the pointer parameter itself.
+    // The new value travels in the pointer parameter itself. It takes effect without a
+    // WM_SETTINGCHANGE broadcast, which would reach every top-level window twice per
+    // destination and could wait on a hung one.
     return ::SystemParametersInfoW(SPI_SETFOREGROUNDLOCKTIMEOUT, 0,
                                    reinterpret_cast<PVOID>(static_cast<std::uintptr_t>(value)),
-                                   SPIF_SENDCHANGE) != FALSE;
+                                   0) != FALSE;
 }
 
 // --- Messages and synthesized input ---------------------------------------------------------
@@ -339,7 +341,23 @@ bool Win32Port::GetVersion(OsVersion& out) {
     return true;
 }
 
-void Win32Port::Sleep(std::uint32_t milliseconds) { ::Sleep(milliseconds); }
+void Win32Port::Sleep(std::uint32_t milliseconds) {
+    // A thread that only slept would answer nothing for the whole wait: the system would call
+    // the window hung after 5 s, and it would not repaint when uncovered. Sent messages are
+    // answered by PeekMessage itself; of the queue, only paint is taken. Input, posted messages
+    // and timers stay queued, so nothing the user or a trigger asks for runs inside the wait.
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        MSG m;
+        // A window that does not validate its update region must not keep the wait busy.
+        for (int i = 0; i < 64 && ::PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE | PM_QS_PAINT); ++i)
+            ::DispatchMessageW(&m);
+        const DWORD elapsed = ::GetTickCount() - start;
+        if (elapsed >= milliseconds) return;
+        ::MsgWaitForMultipleObjectsEx(0, nullptr, milliseconds - elapsed,
+                                      QS_SENDMESSAGE | QS_PAINT, 0);
+    }
+}
 
 std::string Win32Port::GetProfileString(const std::string& section, const std::string& key,
                                         const std::string& defaultValue, std::size_t maxBytes) {
