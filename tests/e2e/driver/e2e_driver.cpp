@@ -20,6 +20,11 @@
 //   list-windows [SEL]              one line per window: handle, pid, class, title
 //   count-windows SEL               number of matching top-level windows (never fails)
 //   ping SEL                        SendMessageTimeout(WM_NULL); prints "ok <ms>"
+//   watch SEL --duration-ms D [--interval-ms I]   for D ms, every I ms (default 50): IsHungAppWindow
+//                                   and the time a SendMessageTimeout(WM_NULL) takes to be answered
+//                                   (at most --timeout-ms); prints "samples=N hung=K unanswered=U
+//                                   max_ms=M" (M with two decimals)
+//   now                             the shared clock of the fixtures' logs, in milliseconds
 //   set-text SEL [CHILD] TEXT       WM_SETTEXT
 //   type-text SEL [CHILD] TEXT      posts one WM_CHAR per UTF-16 unit
 //   get-text SEL [CHILD]            WM_GETTEXT; prints the text
@@ -455,6 +460,31 @@ public:
             if (!SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, smto, &r))
                 throw Failure{"no answer within " + Num(timeout_) + " ms"};
             Out("ok " + Num(GetTickCount() - t0));
+            return 0;
+        }
+        if (cmd == L"watch") {
+            HWND w = TopTarget();
+            const long long duration = a_.Int(L"--duration-ms", 1000);
+            const DWORD interval = (DWORD)a_.Int(L"--interval-ms", 50);
+            const long long end = fixture::NowUs() + duration * 1000;
+            long long samples = 0, hung = 0, unanswered = 0, maxUs = 0;
+            while (fixture::NowUs() < end) {
+                ++samples;
+                if (IsHungAppWindow(w)) ++hung;
+                const long long t0 = fixture::NowUs();
+                DWORD_PTR r = 0;
+                if (!SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, smto, &r)) ++unanswered;
+                maxUs = std::max(maxUs, fixture::NowUs() - t0);
+                Sleep(interval);
+            }
+            char line[128];
+            snprintf(line, sizeof line, "samples=%lld hung=%lld unanswered=%lld max_ms=%lld.%02lld",
+                     samples, hung, unanswered, maxUs / 1000, maxUs % 1000 / 10);
+            Out(line);
+            return 0;
+        }
+        if (cmd == L"now") {
+            Out(Num((unsigned long long)fixture::NowMs()));
             return 0;
         }
         if (cmd == L"set-text" || cmd == L"type-text") {
