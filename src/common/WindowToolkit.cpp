@@ -29,7 +29,11 @@ bool ResponseCheck::Answers(Wnd wnd) {
     if (thread == 0) return false;  // no such window: nothing to wait for, nothing to act on
     if (thread == self_) return true;
     if (std::find(silent_.begin(), silent_.end(), thread) != silent_.end()) return false;
-    if (port_.IsWindowResponsive(wnd, timeoutMs_)) return true;
+    if (std::find(answered_.begin(), answered_.end(), thread) != answered_.end()) return true;
+    if (port_.IsWindowResponsive(wnd, timeoutMs_)) {
+        answered_.push_back(thread);
+        return true;
+    }
     silent_.push_back(thread);
     return false;
 }

@@ -25,17 +25,22 @@ constexpr std::uint32_t kAnswerTimeoutMs = 300;
 // would wait for that thread (bringing a window to the top, attaching input, activation, focus, a
 // restore): such a call blocks for as long as the thread does not answer, for ever when it hangs.
 // A thread that did not answer is remembered, so that one search or one hotkey waits for a hung
-// program once. Windows of the calling thread answer without being asked.
+// program once. A thread that answered is taken at its word until ForgetAnswers, which the send
+// sequence calls at each of its waits: that is when a program has time to stop answering, while
+// the calls of one pass follow each other within a millisecond. Windows of the calling thread
+// answer without being asked.
 class ResponseCheck {
 public:
     explicit ResponseCheck(OsPort& port, std::uint32_t timeoutMs = kAnswerTimeoutMs);
     bool Answers(Wnd wnd);
+    void ForgetAnswers() { answered_.clear(); }
 
 private:
     OsPort& port_;
     std::uint32_t timeoutMs_;
     ThreadId self_;
     std::vector<ThreadId> silent_;
+    std::vector<ThreadId> answered_;
 };
 
 Wnd GetTopLevelWindow(OsPort& port, Wnd wnd);

@@ -130,8 +130,13 @@ void TQuorlinMain::SendToDestinations() {
 
     Wnd firstBox = 0;
     // Every call below that waits for a dictionary's thread is asked first whether that thread
-    // answers; a dictionary that does not is skipped, and is not asked again in this run.
+    // answers; a dictionary that does not is skipped, and is not asked again in this run. An
+    // answer holds until the next wait.
     ResponseCheck answers(port_);
+    auto wait = [&](std::int32_t ms) {
+        SleepMs(port_, ms);
+        if (ms > 0) answers.ForgetAnswers();
+    };
     try {
         const std::uint32_t scan = port_.MapVirtualKey(vk::RETURN, 0);
         const ThreadId self = port_.GetCurrentThreadId();
@@ -187,12 +192,11 @@ void TQuorlinMain::SendToDestinations() {
             const ThreadId thread = port_.GetWindowThreadId(box);
             InputAttachment attachment(port_, self, thread);
             if (activate) {
-                // Each step is asked for again: the dictionary may have stopped answering since.
+                // The box may belong to another thread than its top-level window.
                 if (!answers.Answers(box) || !port_.AttachThreadInput(self, thread, true)) continue;
                 attachment.active = true;
-                if (!answers.Answers(topLevel)) continue;
                 port_.SetForegroundWindow(topLevel);
-                if (!answers.Answers(box) || port_.SetFocus(box) == 0) continue;
+                if (port_.SetFocus(box) == 0) continue;
             }
 
             port_.PostMessage(box, msg::EM_SETSEL, 0, -1);
@@ -209,7 +213,6 @@ void TQuorlinMain::SendToDestinations() {
             // Enter, except for PDIC, which searches as it is typed into.
             if (!(ini.NoEnterToPDIC && Contains(title, kPdicTitle))) {
                 if (i == 0 && ini.ChangeEnterFor1stDic && activate) {
-                    if (!answers.Answers(topLevel)) continue;
                     port_.SetForegroundWindow(topLevel);
                     port_.KeybdEvent(vk::RETURN, static_cast<std::uint8_t>(scan), 0);
                     port_.KeybdEvent(vk::RETURN, static_cast<std::uint8_t>(scan),
@@ -230,7 +233,7 @@ void TQuorlinMain::SendToDestinations() {
                         if (answers.Answers(e)) port_.SetFocus(e);
             }
 
-            SleepMs(port_, ini.SendInterval);
+            wait(ini.SendInterval);
 
             // Random House: close the not-found box that appeared during the wait.
             if (srd && ini.CloseSrdNotFoundDlg) {

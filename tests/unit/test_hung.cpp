@@ -91,10 +91,12 @@ INSTANTIATE_TEST_SUITE_P(Hung, HungBeforeSearchTest, ::testing::Values(false, tr
                              return info.param ? "AfterItWasServed" : "BeforeItsFirstSearch";
                          });
 
-// H stops answering during one of the waits: the passes after it leave it out.
+// A dictionary stops answering during one of the waits: the passes after it leave it out, and
+// an answer it gave before the wait is not relied on after it.
 struct HangCase {
     const char* name;
-    int hangAfterWait;  // H hangs during this wait (0 = the start delay, 1 = after A, ...)
+    int who;            // the dictionary that hangs: index into {A, H, B}
+    int hangAfterWait;  // it hangs during this wait (0 = the start delay, 1 = after A, ...)
     std::vector<int> served;  // indexes into {A, H, B}
 };
 
@@ -104,8 +106,9 @@ TEST_P(HangDuringRunTest, PassesAfterTheHangLeaveItOut) {
     const HangCase& c = GetParam();
     SetUpThree();
     int waits = 0;
+    const ThreadId threads[] = {a.thread, h.thread, b.thread};
     desk.onSleep = [&](std::uint32_t) {
-        if (waits++ == c.hangAfterWait) desk.hungThreads.insert(h.thread);
+        if (waits++ == c.hangAfterWait) desk.hungThreads.insert(threads[c.who]);
     };
     Search("w");
     const Wnd boxes[] = {a.box, h.box, b.box};
@@ -116,9 +119,11 @@ TEST_P(HangDuringRunTest, PassesAfterTheHangLeaveItOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Hung, HangDuringRunTest,
-                         ::testing::Values(HangCase{"StartDelay", 0, {0, 2}},
-                                           HangCase{"WaitAfterA", 1, {0, 2}},
-                                           HangCase{"WaitAfterH", 2, {0, 1, 2}}),
+                         ::testing::Values(HangCase{"StartDelay", 1, 0, {0, 2}},
+                                           HangCase{"WaitAfterA", 1, 1, {0, 2}},
+                                           HangCase{"WaitAfterH", 1, 2, {0, 1, 2}},
+                                           // A is in front then: H is not joined to it
+                                           HangCase{"AInItsOwnWait", 0, 1, {0, 1, 2}}),
                          [](const ::testing::TestParamInfo<HangCase>& info) {
                              return std::string(info.param.name);
                          });

@@ -288,14 +288,21 @@ TEST(ResponseCheck, AsksOtherThreadsOnceWhenSilentAndNeverItsOwn) {
 
     struct Case {
         Wnd wnd;
+        bool forgetFirst;
         bool expected;
         std::size_t asked;  // IsWindowResponsive calls so far
     } cases[] = {
-        {own, true, 0},     {healthy, true, 1},  {healthy, true, 2},  // answers are not kept
-        {hung, false, 3},   {hungChild, false, 3},                    // the thread is remembered
-        {0x9999, false, 3}, {0, false, 3},
+        {own, false, true, 0},
+        {healthy, false, true, 1},
+        {healthy, false, true, 1},  // taken at its word ...
+        {healthy, true, true, 2},   // ... until the answers are forgotten
+        {hung, false, false, 3},
+        {hungChild, true, false, 3},  // a silent thread stays remembered
+        {0x9999, false, false, 3},
+        {0, false, false, 3},
     };
     for (const Case& c : cases) {
+        if (c.forgetFirst) answers.ForgetAnswers();
         EXPECT_EQ(answers.Answers(c.wnd), c.expected) << c.wnd;
         EXPECT_EQ(desk.Calls("IsWindowResponsive").size(), c.asked) << c.wnd;
     }

@@ -346,6 +346,10 @@ void Win32Port::Sleep(std::uint32_t milliseconds) {
     // the window hung after 5 s, and it would not repaint when uncovered. Sent messages are
     // answered by PeekMessage itself; of the queue, only paint is taken. Input, posted messages
     // and timers stay queued, so nothing the user or a trigger asks for runs inside the wait.
+    if (milliseconds == 0) {
+        ::Sleep(0);  // no time to answer anything in: just let other threads run
+        return;
+    }
     const DWORD start = ::GetTickCount();
     for (;;) {
         MSG m;
