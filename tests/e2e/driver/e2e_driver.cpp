@@ -25,6 +25,11 @@
 //                                   (at most --timeout-ms); prints "samples=N hung=K unanswered=U
 //                                   max_ms=M" (M with two decimals)
 //   now                             the shared clock of the fixtures' logs, in milliseconds
+//   idle SEL CHILD                  waits until the window's thread has handled what was posted to
+//                                   it so far: posts BM_SETSTATE to the button CHILD and waits until
+//                                   it shows (a window that answers sent messages while it works,
+//                                   as Quorlin does during a search, answers a ping at once), then
+//                                   takes the state back
 //   set-text SEL [CHILD] TEXT       WM_SETTEXT
 //   type-text SEL [CHILD] TEXT      posts one WM_CHAR per UTF-16 unit
 //   get-text SEL [CHILD]            WM_GETTEXT; prints the text
@@ -481,6 +486,26 @@ public:
             snprintf(line, sizeof line, "samples=%lld hung=%lld unanswered=%lld max_ms=%lld.%02lld",
                      samples, hung, unanswered, maxUs / 1000, maxUs % 1000 / 10);
             Out(line);
+            return 0;
+        }
+        if (cmd == L"idle") {
+            if (!HasChildSelector()) throw Usage{"no button selector"};
+            HWND button = Target(true);
+            Deadline d(timeout_);
+            auto pushed = [&] {
+                DWORD_PTR r = 0;
+                if (!SendMessageTimeoutW(button, BM_GETSTATE, 0, 0, SMTO_ABORTIFHUNG, d.Left() + 1, &r))
+                    throw Failure{"BM_GETSTATE got no answer"};
+                return (r & BST_PUSHED) != 0;
+            };
+            for (WPARAM state : {TRUE, FALSE}) {
+                if (!PostMessageW(button, BM_SETSTATE, state, 0)) throw Failure{"PostMessage failed"};
+                while (pushed() != (state == TRUE)) {
+                    if (d.Passed()) throw Failure{"still busy after " + Num(timeout_) + " ms"};
+                    Sleep(20);
+                }
+            }
+            Out("idle");
             return 0;
         }
         if (cmd == L"now") {

@@ -267,7 +267,8 @@ DetectClipboardChange=1" A B C
     [ $SECONDS -ge $end ] && fail "C did not search the copied word (log: $(log_events C | tr '\n' '|'))"
     sleep 0.2
   done
-  sleep 1.5
+  # The idle probe is posted after the queued search: when it shows, both searches are done.
+  trg_idle
   for id in A B C; do
     hng_expect_count "$id" '^[0-9]+ text=' 2
     expect_log "$id" '^[0-9]+ text=second$'

@@ -34,10 +34,11 @@ trg_rec() {
   printf '%s=%s\n' "$1" "$rec"
 }
 
-# Waits until Quorlin has handled everything sent to it so far (a send sequence runs inside a
-# message handler, so the answer comes after it).
+# Waits until Quorlin has handled everything posted to it so far, a search that runs included
+# (it answers sent messages, a ping among them, while it searches).
 trg_idle() {
-  drv ping --hwnd "$Q_HWND" --timeout-ms "${1:-30000}" >/dev/null || fail "Quorlin does not answer"
+  drv idle --hwnd "$Q_HWND" --child-class Button --child-visible --button-text 送信 \
+    --timeout-ms "${1:-30000}" >/dev/null || fail "Quorlin does not get idle"
 }
 
 # Checks for things that must NOT happen need a window of time in which they could: after
