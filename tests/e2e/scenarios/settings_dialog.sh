@@ -65,7 +65,11 @@ sdg_expect_searched() {
     fail "fixture $id did not search \"$word\" (log: $(log_events "$id" | tail -n 20 | tr '\n' '|'))"
 }
 
-sdg_idle() { drv ping --hwnd "$Q_HWND" --timeout-ms 30000 >/dev/null || fail "Quorlin does not answer"; }
+# Quorlin has handled what was posted to it, a search included (a ping is answered during one).
+sdg_idle() {
+  drv idle --hwnd "$Q_HWND" --child-class Button --child-visible --button-text 送信 \
+    --timeout-ms 30000 >/dev/null || fail "Quorlin does not get idle"
+}
 
 sdg_click_control() {  # a real click on the centre of a control of the dialog
   sd mouse --control "$1" >/dev/null || fail "cannot click $1"
