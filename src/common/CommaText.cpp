@@ -105,15 +105,4 @@ std::vector<std::string> UnpackCommaText(const std::string& text) {
     return items;
 }
 
-std::string FoldAsciiCase(const std::string& text) {
-    std::string folded = text;
-    for (std::size_t i = 0; i < folded.size();) {
-        const std::size_t len = Cp932CharLen(folded, i);
-        if (len == 1 && folded[i] >= 'A' && folded[i] <= 'Z')
-            folded[i] = static_cast<char>(folded[i] - 'A' + 'a');
-        i += len;
-    }
-    return folded;
-}
-
 }  // namespace quorlin

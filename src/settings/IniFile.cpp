@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/CommaText.h"
+#include "common/Cp932Bytes.h"
 
 namespace quorlin {
 
@@ -53,17 +53,13 @@ std::size_t CutAtCharacter(std::string_view text, std::size_t begin, std::size_t
     return pos;
 }
 
-unsigned char FoldByte(unsigned char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-}
-
 // Hash of the name with its single-byte capitals folded (FNV-1a).
 std::uint32_t FoldedHash(std::string_view name) {
     std::uint32_t h = 2166136261u;
     for (std::size_t i = 0; i < name.size();) {
         const std::size_t len = Cp932CharLen(name, i);
         if (len == 1) {
-            h = (h ^ FoldByte(static_cast<unsigned char>(name[i]))) * 16777619u;
+            h = (h ^ FoldAsciiByte(static_cast<unsigned char>(name[i]))) * 16777619u;
         } else {
             h = (h ^ static_cast<unsigned char>(name[i])) * 16777619u;
             h = (h ^ static_cast<unsigned char>(name[i + 1])) * 16777619u;
@@ -79,7 +75,7 @@ bool FoldedEqual(std::string_view a, std::string_view b) {
         const std::size_t len = Cp932CharLen(a, i);
         if (len != Cp932CharLen(b, i)) return false;
         if (len == 1) {
-            if (FoldByte(static_cast<unsigned char>(a[i])) != FoldByte(static_cast<unsigned char>(b[i])))
+            if (FoldAsciiByte(static_cast<unsigned char>(a[i])) != FoldAsciiByte(static_cast<unsigned char>(b[i])))
                 return false;
         } else if (a[i] != b[i] || a[i + 1] != b[i + 1]) {
             return false;
@@ -125,16 +121,6 @@ TIniFile::Line TIniFile::MakeOwnedLine(std::string text, Eol eol) const {
     line.eol = eol;
     Classify(line.own, line);
     return line;
-}
-
-std::string TIniFile::Fold(const std::string& name) {
-    std::string folded = name;
-    for (std::size_t i = 0; i < folded.size();) {
-        const std::size_t len = Cp932CharLen(folded, i);
-        if (len == 1) folded[i] = static_cast<char>(FoldByte(static_cast<unsigned char>(folded[i])));
-        i += len;
-    }
-    return folded;
 }
 
 bool TIniFile::IsClean(const std::string& text) {
@@ -270,7 +256,7 @@ void TIniFile::Parse(std::string bytes) {
 
 void TIniFile::IndexSection(std::size_t index) {
     Section& section = sections_[index];
-    index_[Fold(section.name)].push_back(index);
+    index_[FoldAsciiCase(section.name)].push_back(index);
     for (std::size_t i = 0; i < section.lines.size(); ++i) {
         if (section.lines[i].kind == Kind::Key) AddKey(section, i);
     }
@@ -296,7 +282,7 @@ std::string TIniFile::Serialize() const {
 // --- Reading -----------------------------------------------------------------------------------
 
 const TIniFile::Section* TIniFile::FindSection(const std::string& section) const {
-    const auto it = index_.find(Fold(section));
+    const auto it = index_.find(FoldAsciiCase(section));
     if (it == index_.end() || it->second.empty()) return nullptr;
     return &sections_[it->second.front()];
 }
@@ -421,7 +407,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
 }
 
 void TIniFile::EraseSection(const std::string& section) {
-    const auto it = index_.find(Fold(Trimmed(Clean(section))));
+    const auto it = index_.find(FoldAsciiCase(Trimmed(Clean(section))));
     if (it == index_.end()) return;
     for (const std::size_t i : it->second) {
         Section& s = sections_[i];

@@ -100,7 +100,6 @@ private:
     std::string_view Text(const Line& line) const;
     std::string_view KeyName(const Line& line) const;
     static void Classify(std::string_view text, Line& line);
-    static std::string Fold(const std::string& name);
     static bool IsClean(const std::string& text);
     static std::string Clean(const std::string& text);
     void AppendLine(std::string& out, const Line& line) const;

@@ -1,6 +1,6 @@
 #include "settings/QuorlinHotKeyUnit.h"
 
-#include "common/CommaText.h"
+#include "common/Cp932Bytes.h"
 
 namespace quorlin {
 

@@ -8,30 +8,15 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "common/Cp932Bytes.h"
+
 namespace quorlin {
 
 namespace {
 
 namespace fs = std::filesystem;
 
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
-// ASCII case folding that leaves the trail bytes of double-byte characters alone, as
-// Windows compares profile keys and atom names without regard to case.
-std::string FoldCase(const std::string& s) {
-    std::string out = s;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(out[i]);
-        if (IsLeadByte(c)) {
-            ++i;  // skip the trail byte
-        } else if (c >= 'A' && c <= 'Z') {
-            out[i] = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
-}
-
-bool SameNoCase(const std::string& a, const std::string& b) { return FoldCase(a) == FoldCase(b); }
+bool SameNoCase(const std::string& a, const std::string& b) { return FoldAsciiCase(a) == FoldAsciiCase(b); }
 
 std::string Cut(const std::string& s, std::size_t maxBytes) {
     return s.size() > maxBytes ? s.substr(0, maxBytes) : s;
@@ -673,9 +658,9 @@ std::string FakeDesktop::GetProfileString(const std::string& section, const std:
         call.result = false;
         return std::string();
     }
-    const std::string wanted = FoldCase(section + "\n" + key);
+    const std::string wanted = FoldAsciiCase(section + "\n" + key);
     for (const auto& entry : winIni) {
-        if (FoldCase(entry.first) == wanted) return Cut(entry.second, maxBytes);
+        if (FoldAsciiCase(entry.first) == wanted) return Cut(entry.second, maxBytes);
     }
     call.result = false;
     return Cut(defaultValue, maxBytes);

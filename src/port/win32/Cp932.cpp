@@ -47,16 +47,5 @@ std::string ToUtf8(const std::string& cp932) {
     return bytes;
 }
 
-std::string Truncate(const std::string& cp932, std::size_t maxBytes) {
-    if (cp932.size() <= maxBytes) return cp932;
-    std::size_t end = 0;
-    while (end < cp932.size()) {
-        const std::size_t step = IsLeadByte(static_cast<unsigned char>(cp932[end])) ? 2 : 1;
-        if (end + step > maxBytes) break;
-        end += step;
-    }
-    return cp932.substr(0, end);
-}
-
 }  // namespace Cp932
 }  // namespace quorlin

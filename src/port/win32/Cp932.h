@@ -16,13 +16,5 @@ std::string ToCp932(const wchar_t* wide, std::size_t length);
 // The code page 932 text in UTF-8.
 std::string ToUtf8(const std::string& cp932);
 
-// Whether the byte starts a double-byte character.
-inline bool IsLeadByte(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-// The longest prefix of at most maxBytes bytes that does not end inside a double-byte character.
-std::string Truncate(const std::string& cp932, std::size_t maxBytes);
-
 }  // namespace Cp932
 }  // namespace quorlin

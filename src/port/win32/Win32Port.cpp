@@ -1,5 +1,6 @@
 #include "port/win32/Win32Port.h"
 
+#include "common/Cp932Bytes.h"
 #include "port/win32/Cp932.h"
 #include "port/win32/Win32Api.h"
 
@@ -33,7 +34,7 @@ std::string ReadBounded(std::size_t maxBytes, Reader read) {
     std::vector<wchar_t> buffer(maxBytes + 2, L'\0');
     const int length = read(buffer.data(), static_cast<int>(buffer.size()));
     if (length <= 0) return std::string();
-    return Cp932::Truncate(Cp932::ToCp932(buffer.data(), static_cast<std::size_t>(length)), maxBytes);
+    return Cp932Truncate(Cp932::ToCp932(buffer.data(), static_cast<std::size_t>(length)), maxBytes);
 }
 
 std::wstring WithoutTrailingSeparators(std::wstring path) {
