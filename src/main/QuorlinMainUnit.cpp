@@ -18,8 +18,6 @@ namespace quorlin {
 
 namespace {
 
-constexpr std::size_t kMaxHistory = 30;
-
 MenuItemModel Item(int id, const char* name, const char* caption, std::uint16_t shortcut = 0) {
     MenuItemModel m;
     m.id = id;

@@ -12,8 +12,6 @@ namespace quorlin {
 
 namespace {
 
-constexpr std::size_t kMaxHistory = 30;
-
 // Recognition texts of the dictionaries that need more than paste and Enter.
 constexpr const char* kLongmanTitle = "Longman Dictionary of Contemporary English";
 constexpr const char* kLongmanFrameClass = "OM_MDIFrameWindow";

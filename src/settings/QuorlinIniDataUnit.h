@@ -1,6 +1,7 @@
 // The settings record and its INI file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -12,6 +13,9 @@
 namespace quorlin {
 
 class OsPort;
+
+// The word history keeps at most this many entries (the word box's list; `History` holds them).
+constexpr std::size_t kMaxHistory = 30;
 
 // The error SaveToIni raises: "%s に書き込めません" with the file's path.
 class TIniWriteError : public std::runtime_error {
