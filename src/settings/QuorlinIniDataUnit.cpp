@@ -24,40 +24,99 @@ const char* const kCompatKey = "Quorlin";
 const char* const kCompatValue = "0x00000002";
 constexpr std::size_t kCompatValueBytes = 63;  // read into a 64-byte buffer
 
-std::string IntText(std::int32_t value) { return std::to_string(value); }
+// The scalar settings of [Quorlin] in the order they are read and written; the list of the
+// activate-an-application hotkeys comes between the two parts. Exactly one member pointer of an
+// entry is set. The legacy keys are read (to migrate them) but always written empty.
+struct ScalarField {
+    const char* key;
+    std::int32_t TQuorlinIniData::*integer;
+    bool TQuorlinIniData::*boolean;
+    std::string TQuorlinIniData::*text;
+    bool legacy;
+};
 
-class Reader {
-public:
-    explicit Reader(const TIniFile& ini) : ini_(ini) {}
-    void Int(const char* key, std::int32_t& field) const {
+constexpr ScalarField Int(const char* key, std::int32_t TQuorlinIniData::*f) {
+    return {key, f, nullptr, nullptr, false};
+}
+constexpr ScalarField Bool(const char* key, bool TQuorlinIniData::*f) {
+    return {key, nullptr, f, nullptr, false};
+}
+constexpr ScalarField Str(const char* key, std::string TQuorlinIniData::*f, bool legacy = false) {
+    return {key, nullptr, nullptr, f, legacy};
+}
+
+using D = TQuorlinIniData;
+const ScalarField kFieldsBeforeAppList[] = {
+    Int("X", &D::X),
+    Int("Y", &D::Y),
+    Int("Width", &D::Width),
+    Bool("StayOnTop", &D::StayOnTop),
+    Int("StartDelay", &D::StartDelay),
+    Int("SendInterval", &D::SendInterval),
+    Str("SendHotKey", &D::SendHotKey),
+    Str("ActivateHotKey", &D::ActivateHotKey),
+    Str("NextDicHotKey", &D::NextDicHotKey),
+    Str("PrevDicHotKey", &D::PrevDicHotKey),
+    Str("ActivateAppHotKey", &D::ActivateAppHotKey, true),
+    Str("ActivateAppCaption", &D::ActivateAppCaption, true),
+};
+const ScalarField kFieldsAfterAppList[] = {
+    Bool("DetectClipboardChange", &D::DetectClipboardChange),
+    Bool("AddSlashForCobuildEdict", &D::AddSlashForCobuildEdict),
+    Bool("ActivateAppBeforeSending", &D::ActivateAppBeforeSending),
+    Bool("SetFocusToTextOnCobuildEdict", &D::SetFocusToTextOnCobuildEdict),
+    Bool("SetFocusToTextOnSrd", &D::SetFocusToTextOnSrd),
+    Bool("ActivateDicAfterward", &D::ActivateDicAfterward),
+    Bool("ChangeEnterFor1stDic", &D::ChangeEnterFor1stDic),
+    Bool("CloseSrdNotFoundDlg", &D::CloseSrdNotFoundDlg),
+    Bool("NoEnterToPDIC", &D::NoEnterToPDIC),
+    Str("FontName", &D::FontName),
+    Int("FontSize", &D::FontSize),
+    Str("History", &D::History),
+    Int("ActiveGroup", &D::ActiveGroup),
+    Bool("ShowGroupCombo", &D::ShowGroupCombo),
+};
+
+// A missing key or a value that is no integer leaves the field as it is.
+template <std::size_t N>
+void ReadFields(const TIniFile& ini, const ScalarField (&fields)[N], TQuorlinIniData& d) {
+    for (const ScalarField& f : fields) {
         std::string text;
+        if (!ini.ReadValue(kMainSection, f.key, text)) continue;
         std::int32_t value = 0;
-        if (ini_.ReadValue(kMainSection, key, text) && TryStrToInt(text, value)) field = value;
+        if (f.text)
+            d.*f.text = text;
+        else if (!TryStrToInt(text, value))
+            continue;
+        else if (f.integer)
+            d.*f.integer = value;
+        else
+            d.*f.boolean = value != 0;
     }
-    void Bool(const char* key, bool& field) const {
-        std::int32_t value = field ? 1 : 0;
-        Int(key, value);
-        field = value != 0;
+}
+
+template <std::size_t N>
+void WriteFields(TIniFile& ini, const ScalarField (&fields)[N], const TQuorlinIniData& d) {
+    for (const ScalarField& f : fields) {
+        const std::string value = f.legacy    ? std::string()
+                                  : f.text    ? d.*f.text
+                                  : f.integer ? std::to_string(d.*f.integer)
+                                              : std::string(d.*f.boolean ? "1" : "0");
+        ini.WriteString(kMainSection, f.key, value);
     }
-    void String(const char* key, std::string& field) const {
-        std::string text;
-        if (ini_.ReadValue(kMainSection, key, text)) field = text;
+}
+
+template <std::size_t N>
+void CopyFields(const ScalarField (&fields)[N], const TQuorlinIniData& from, TQuorlinIniData& to) {
+    for (const ScalarField& f : fields) {
+        if (f.text)
+            to.*f.text = from.*f.text;
+        else if (f.integer)
+            to.*f.integer = from.*f.integer;
+        else
+            to.*f.boolean = from.*f.boolean;
     }
-
-private:
-    const TIniFile& ini_;
-};
-
-class Writer {
-public:
-    explicit Writer(TIniFile& ini) : ini_(ini) {}
-    void Int(const char* key, std::int32_t value) { ini_.WriteString(kMainSection, key, IntText(value)); }
-    void Bool(const char* key, bool value) { ini_.WriteString(kMainSection, key, value ? "1" : "0"); }
-    void String(const char* key, const std::string& value) { ini_.WriteString(kMainSection, key, value); }
-
-private:
-    TIniFile& ini_;
-};
+}
 
 std::string DefaultGroupName(int slot) {
     if (slot == 0) return "すべての辞書";
@@ -104,32 +163,8 @@ TQuorlinIniData::TQuorlinIniData(OsPort& port) : port_(port) {}
 
 void TQuorlinIniData::CopyFrom(const TQuorlinIniData& source) {
     if (&source == this) return;
-    StartDelay = source.StartDelay;
-    SendInterval = source.SendInterval;
-    X = source.X;
-    Y = source.Y;
-    StayOnTop = source.StayOnTop;
-    SendHotKey = source.SendHotKey;
-    ActivateHotKey = source.ActivateHotKey;
-    NextDicHotKey = source.NextDicHotKey;
-    PrevDicHotKey = source.PrevDicHotKey;
-    ActivateAppHotKey = source.ActivateAppHotKey;
-    DetectClipboardChange = source.DetectClipboardChange;
-    AddSlashForCobuildEdict = source.AddSlashForCobuildEdict;
-    ActivateAppBeforeSending = source.ActivateAppBeforeSending;
-    SetFocusToTextOnCobuildEdict = source.SetFocusToTextOnCobuildEdict;
-    SetFocusToTextOnSrd = source.SetFocusToTextOnSrd;
-    ActivateDicAfterward = source.ActivateDicAfterward;
-    ChangeEnterFor1stDic = source.ChangeEnterFor1stDic;
-    CloseSrdNotFoundDlg = source.CloseSrdNotFoundDlg;
-    ActivateAppCaption = source.ActivateAppCaption;
-    NoEnterToPDIC = source.NoEnterToPDIC;
-    FontName = source.FontName;
-    FontSize = source.FontSize;
-    History = source.History;
-    ActiveGroup = source.ActiveGroup;
-    ShowGroupCombo = source.ShowGroupCombo;
-    Width = source.Width;
+    CopyFields(kFieldsBeforeAppList, source, *this);
+    CopyFields(kFieldsAfterAppList, source, *this);
     Compati95 = source.Compati95;
     // Record by record, so that a record whose text holds a line break stays one record.
     Dictionaries.Assign(source.Dictionaries);
@@ -143,20 +178,7 @@ void TQuorlinIniData::LoadFromIni() {
     std::string bytes;
     if (!port_.ReadFile(IniFileName(), bytes)) bytes.clear();  // a missing file reads as empty
     const TIniFile ini(std::move(bytes));
-    const Reader r(ini);
-
-    r.Int("X", X);
-    r.Int("Y", Y);
-    r.Int("Width", Width);
-    r.Bool("StayOnTop", StayOnTop);
-    r.Int("StartDelay", StartDelay);
-    r.Int("SendInterval", SendInterval);
-    r.String("SendHotKey", SendHotKey);
-    r.String("ActivateHotKey", ActivateHotKey);
-    r.String("NextDicHotKey", NextDicHotKey);
-    r.String("PrevDicHotKey", PrevDicHotKey);
-    r.String("ActivateAppHotKey", ActivateAppHotKey);
-    r.String("ActivateAppCaption", ActivateAppCaption);
+    ReadFields(ini, kFieldsBeforeAppList, *this);
 
     ActivateAppList.clear();
     const std::vector<std::string> appKeys = ini.ReadKeys(kActivateAppSection);
@@ -178,20 +200,7 @@ void TQuorlinIniData::LoadFromIni() {
         ActivateAppList.push_back(ActivateAppHotKey + "=" + ActivateAppCaption);
     }
 
-    r.Bool("DetectClipboardChange", DetectClipboardChange);
-    r.Bool("AddSlashForCobuildEdict", AddSlashForCobuildEdict);
-    r.Bool("ActivateAppBeforeSending", ActivateAppBeforeSending);
-    r.Bool("SetFocusToTextOnCobuildEdict", SetFocusToTextOnCobuildEdict);
-    r.Bool("SetFocusToTextOnSrd", SetFocusToTextOnSrd);
-    r.Bool("ActivateDicAfterward", ActivateDicAfterward);
-    r.Bool("ChangeEnterFor1stDic", ChangeEnterFor1stDic);
-    r.Bool("CloseSrdNotFoundDlg", CloseSrdNotFoundDlg);
-    r.Bool("NoEnterToPDIC", NoEnterToPDIC);
-    r.String("FontName", FontName);
-    r.Int("FontSize", FontSize);
-    r.String("History", History);
-    r.Int("ActiveGroup", ActiveGroup);
-    r.Bool("ShowGroupCombo", ShowGroupCombo);
+    ReadFields(ini, kFieldsAfterAppList, *this);
 
     DicGroups.Clear();
     for (int n = 0; n < TQuorlinDicGroups::kCount; ++n) {
@@ -227,20 +236,7 @@ void TQuorlinIniData::SaveToIni() const {
     std::string bytes;
     if (port_.FileExists(path) && !port_.ReadFile(path, bytes)) throw failure;
     TIniFile ini(std::move(bytes));
-    Writer w(ini);
-
-    w.Int("X", X);
-    w.Int("Y", Y);
-    w.Int("Width", Width);
-    w.Bool("StayOnTop", StayOnTop);
-    w.Int("StartDelay", StartDelay);
-    w.Int("SendInterval", SendInterval);
-    w.String("SendHotKey", SendHotKey);
-    w.String("ActivateHotKey", ActivateHotKey);
-    w.String("NextDicHotKey", NextDicHotKey);
-    w.String("PrevDicHotKey", PrevDicHotKey);
-    w.String("ActivateAppHotKey", std::string());
-    w.String("ActivateAppCaption", std::string());
+    WriteFields(ini, kFieldsBeforeAppList, *this);
 
     ini.EraseSection(kActivateAppSection);
     std::unordered_map<std::string, std::string> firstValue;  // folded name -> value
@@ -252,20 +248,7 @@ void TQuorlinIniData::SaveToIni() const {
         ini.WriteString(kActivateAppSection, name, firstValue[FoldAsciiCase(name)]);
     }
 
-    w.Bool("DetectClipboardChange", DetectClipboardChange);
-    w.Bool("AddSlashForCobuildEdict", AddSlashForCobuildEdict);
-    w.Bool("ActivateAppBeforeSending", ActivateAppBeforeSending);
-    w.Bool("SetFocusToTextOnCobuildEdict", SetFocusToTextOnCobuildEdict);
-    w.Bool("SetFocusToTextOnSrd", SetFocusToTextOnSrd);
-    w.Bool("ActivateDicAfterward", ActivateDicAfterward);
-    w.Bool("ChangeEnterFor1stDic", ChangeEnterFor1stDic);
-    w.Bool("CloseSrdNotFoundDlg", CloseSrdNotFoundDlg);
-    w.Bool("NoEnterToPDIC", NoEnterToPDIC);
-    w.String("FontName", FontName);
-    w.Int("FontSize", FontSize);
-    w.String("History", History);
-    w.Int("ActiveGroup", ActiveGroup);
-    w.Bool("ShowGroupCombo", ShowGroupCombo);
+    WriteFields(ini, kFieldsAfterAppList, *this);
 
     ini.EraseSection(kDictionariesSection);
     for (int i = 0; i < Dictionaries.Count(); ++i)

@@ -29,7 +29,8 @@ public:
     TQuorlinIniData(const TQuorlinIniData&) = delete;
     TQuorlinIniData& operator=(const TQuorlinIniData&) = delete;
 
-    // Fields in declared order, with their Create defaults.
+    // Fields in declared order, with their Create defaults. Load, save and CopyFrom go through
+    // one table of the [Quorlin] keys (QuorlinIniDataUnit.cpp): a new setting is added there.
     std::int32_t StartDelay = 1000;
     std::int32_t SendInterval = 1000;
     std::int32_t X = 0;
