@@ -189,7 +189,10 @@ void TQuorlinMain::FormActivate() {
 }
 
 void TQuorlinMain::FormCloseQuery(bool& canClose) {
-    const Rect r = view_.WindowRect();
+    Rect r = view_.WindowRect();
+    // A minimised window's rectangle is its icon's: store the place and width it restores to.
+    Rect normal;
+    if (view_.IsMinimized() && port_.GetNormalRect(view_.Handle(), normal)) r = normal;
     FIniData->X = r.left;
     FIniData->Y = r.top;
     FIniData->Width = r.width();

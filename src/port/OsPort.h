@@ -29,6 +29,10 @@ struct Point {
     bool operator==(const Point& o) const { return x == o.x && y == o.y; }
 };
 
+// The encodings a text file may come in: code page 932 (no byte-order mark), or UTF-8 and
+// UTF-16 little-endian (each recognised by its mark).
+enum class TextEncoding { Cp932, Utf8, Utf16Le };
+
 // What GetVersionEx reports.
 struct OsVersion {
     std::uint32_t platform = 0;  // 1 = 9x family, 2 = NT
@@ -172,8 +176,17 @@ public:
     // Whole file; false when it cannot be read (a missing file is a failure here).
     virtual bool ReadFile(const std::string& path, std::string& bytes) = 0;
     // Writes a temporary file in the same folder, flushes it and renames it over `path`,
-    // so that `path` holds either the old or the new content after any failure.
+    // so that `path` holds either the old or the new content after any failure. When no file
+    // can be created in that folder (a user who may change the file but not the folder), an
+    // existing `path` is rewritten in place and flushed instead.
     virtual bool ReplaceFile(const std::string& path, const std::string& bytes) = 0;
+    // Whether the file carries the read-only mark (false when it does not exist).
+    virtual bool IsFileReadOnly(const std::string& path) = 0;
+    // Text of a file in a Unicode encoding (without its byte-order mark) converted to code page
+    // 932, and back. A character that code page 932 lacks becomes "?". With TextEncoding::Cp932
+    // the bytes are returned unchanged.
+    virtual std::string TextToCp932(const std::string& bytes, TextEncoding from) = 0;
+    virtual std::string Cp932ToText(const std::string& cp932, TextEncoding to) = 0;
 
     // --- Clipboard ---------------------------------------------------------------------
     // Puts the text as CF_TEXT (the bytes) and CF_UNICODETEXT (converted from code page 932,

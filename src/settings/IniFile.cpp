@@ -314,7 +314,7 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
     return ReadValue(section, key, value) ? value : defaultValue;
 }
 
-std::vector<std::string> TIniFile::ReadKeys(const std::string& section) const {
+std::vector<std::string> TIniFile::ReadKeys(const std::string& section, std::size_t maxBytes) const {
     std::vector<std::string> names;
     const Section* s = FindSection(section);
     if (!s) return names;
@@ -323,7 +323,7 @@ std::vector<std::string> TIniFile::ReadKeys(const std::string& section) const {
     for (const Line& line : s->lines) {
         if (line.kind != Kind::Key) continue;
         const std::string_view name = KeyName(line);
-        if (used + name.size() + 1 > kKeyListBytes) break;
+        if (maxBytes != kAllKeys && used + name.size() + 1 > maxBytes) break;
         used += name.size() + 1;
         names.emplace_back(name);
     }

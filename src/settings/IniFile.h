@@ -14,8 +14,8 @@
 // - A key written for the first time goes after the last non-blank line of its section; a new
 //   section goes at the end of the file. New lines end with the file's own line break (the
 //   first one in the file; "\r\n" when it has none).
-// - Key lists are limited as a 16384-byte buffer of NUL-separated names would limit them: names
-//   that no longer fit are left out.
+// - ReadKeys can limit a key list as a 16384-byte buffer of NUL-separated names would limit it
+//   (names that no longer fit are left out); the settings record reads every key.
 // Everything else (other sections and keys, their order, comments, blank lines, line endings,
 // the blanks in a line whose value does not change) is kept byte for byte.
 //
@@ -51,8 +51,12 @@ public:
     bool ReadValue(const std::string& section, const std::string& key, std::string& value) const;
     std::string ReadString(const std::string& section, const std::string& key,
                            const std::string& defaultValue) const;
-    // The section's key names in file order, duplicates included.
-    std::vector<std::string> ReadKeys(const std::string& section) const;
+    // The section's key names in file order, duplicates included, as many as fit in a key
+    // list of `maxBytes` bytes (kKeyListBytes: as the profile functions give them; kAllKeys:
+    // every one).
+    static constexpr std::size_t kAllKeys = static_cast<std::size_t>(-1);
+    std::vector<std::string> ReadKeys(const std::string& section,
+                                      std::size_t maxBytes = kKeyListBytes) const;
 
     // Sets the value of the key, adding the key (and the section) when missing. Line breaks
     // and NUL bytes in the section name, key or value are written as blanks, so that a value

@@ -10,6 +10,7 @@
 #include "common/QuorlinMiscUnit.h"
 #include "port/OsPort.h"
 #include "settings/IniFile.h"
+#include "settings/IniText.h"
 
 namespace quorlin {
 
@@ -177,11 +178,11 @@ std::string TQuorlinIniData::IniFileName() const { return LocateIniFile(port_).p
 void TQuorlinIniData::LoadFromIni() {
     std::string bytes;
     if (!port_.ReadFile(IniFileName(), bytes)) bytes.clear();  // a missing file reads as empty
-    const TIniFile ini(std::move(bytes));
+    const TIniFile ini(TIniText(port_, std::move(bytes)).Text());
     ReadFields(ini, kFieldsBeforeAppList, *this);
 
     ActivateAppList.clear();
-    const std::vector<std::string> appKeys = ini.ReadKeys(kActivateAppSection);
+    const std::vector<std::string> appKeys = ini.ReadKeys(kActivateAppSection, TIniFile::kAllKeys);
     if (!appKeys.empty()) {
         std::unordered_map<std::string, std::size_t> lineOf;  // folded key -> line
         for (const std::string& key : appKeys) {
@@ -210,7 +211,7 @@ void TQuorlinIniData::LoadFromIni() {
     }
 
     Dictionaries.Clear();
-    for (const std::string& key : ini.ReadKeys(kDictionariesSection)) {
+    for (const std::string& key : ini.ReadKeys(kDictionariesSection, TIniFile::kAllKeys)) {
         const std::string text = ini.ReadString(kDictionariesSection, key, std::string());
         if (text.empty()) continue;
         Dictionaries.Add(text);
@@ -232,10 +233,13 @@ void TQuorlinIniData::SaveToIni() const {
     const TIniWriteError failure(path + " に書き込めません");
 
     // The new content is built from the file's current bytes, so that whatever the record does
-    // not own stays as it is; the file is then replaced in one step.
+    // not own stays as it is; the file is then replaced in one step. A write-protected file is
+    // left alone: its owner froze the settings on purpose.
     std::string bytes;
-    if (port_.FileExists(path) && !port_.ReadFile(path, bytes)) throw failure;
-    TIniFile ini(std::move(bytes));
+    if (port_.FileExists(path) && (port_.IsFileReadOnly(path) || !port_.ReadFile(path, bytes)))
+        throw failure;
+    const TIniText file(port_, std::move(bytes));
+    TIniFile ini(file.Text());
     WriteFields(ini, kFieldsBeforeAppList, *this);
 
     ini.EraseSection(kActivateAppSection);
@@ -258,7 +262,7 @@ void TQuorlinIniData::SaveToIni() const {
         ini.WriteString(kDicGroupsSection, std::to_string(n), DicGroups.Items(n).Text);
 
     if (where.inAppData) port_.CreateFolder(ExtractFileDir(path));
-    if (!port_.ReplaceFile(path, ini.Serialize())) throw failure;
+    if (!port_.ReplaceFile(path, file.Encode(ini.Serialize()))) throw failure;
 
     if (GetWindowsKind(port_) == wkWin98) {
         const std::string state =

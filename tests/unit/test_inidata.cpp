@@ -475,7 +475,9 @@ TEST_F(IniDataTest, MissingFolderFailsWithPath) {
     EXPECT_FALSE(fs::exists(dir_ / "missing"));
 }
 
-TEST_F(IniDataTest, ReadOnlyFolderFails) {
+TEST_F(IniDataTest, ReadOnlyFolderWithWritableFileIsWrittenInPlace) {
+    // Real permissions (skipped for root, whom they do not stop); the locked-folder case below
+    // covers the same path for every user.
     WriteIni("[Quorlin]\r\nX=1\r\n");
     fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
     {
@@ -490,9 +492,176 @@ TEST_F(IniDataTest, ReadOnlyFolderFails) {
     TQuorlinIniData d(fake);
     d.LoadFromIni();
     d.X = 2;
-    EXPECT_THROW(d.SaveToIni(), TIniWriteError);
+    EXPECT_NO_THROW(d.SaveToIni());
     fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-    EXPECT_EQ(ReadIni(), "[Quorlin]\r\nX=1\r\n");
+    EXPECT_NE(ReadIni().find("X=2\r\n"), std::string::npos);
+}
+
+TEST_F(IniDataTest, LockedFolderWithWritableFileKeepsHistoryAndSettings) {
+    WriteIni("[Quorlin]\r\nX=1\r\nHistory=old\r\n[Mine]\r\nk=v\r\n");
+    fake.lockedFolders.insert(dir_.string());
+    TQuorlinIniData d(fake);
+    d.LoadFromIni();
+    d.History = "new,old";
+    d.StartDelay = 300;
+    ASSERT_NO_THROW(d.SaveToIni());
+    const auto calls = fake.Calls("ReplaceFile");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].c, 1u);  // in place: no temporary file could be made
+    TQuorlinIniData again(fake);
+    again.LoadFromIni();
+    EXPECT_EQ(again.History, "new,old");
+    EXPECT_EQ(again.StartDelay, 300);
+    EXPECT_NE(ReadIni().find("[Mine]\r\nk=v\r\n"), std::string::npos);
+    for (const auto& entry : fs::directory_iterator(dir_))
+        EXPECT_EQ(entry.path().filename(), "Quorlin.ini");  // no temporary file left behind
+}
+
+TEST_F(IniDataTest, ReadOnlyFileIsNeverWritten) {
+    struct Case {
+        const char* name;
+        bool lockedFolder;
+    };
+    for (const Case& c : {Case{"writable folder", false}, Case{"locked folder", true}}) {
+        SCOPED_TRACE(c.name);
+        UseWindows98();
+        fake.winIni.clear();
+        fake.ClearLog();
+        if (c.lockedFolder) fake.lockedFolders.insert(dir_.string());
+        const std::string before = "[Quorlin]\r\nX=1\r\n";
+        std::error_code ec;
+        fs::permissions(IniPath(), fs::perms::owner_all, fs::perm_options::add, ec);
+        WriteIni(before);
+        fs::permissions(IniPath(), fs::perms::owner_read | fs::perms::group_read,
+                        fs::perm_options::replace);
+        TQuorlinIniData d(fake);
+        d.LoadFromIni();
+        d.X = 2;
+        d.Compati95 = 0;
+        try {
+            d.SaveToIni();
+            ADD_FAILURE() << "no error";
+        } catch (const TIniWriteError& e) {
+            EXPECT_EQ(std::string(e.what()), IniPath().string() + " に書き込めません");
+        }
+        EXPECT_TRUE(fake.Calls("ReplaceFile").empty());
+        EXPECT_TRUE(fake.winIni.empty());  // the later steps are not carried out
+        EXPECT_EQ(ReadIni(), before);
+        EXPECT_EQ(fs::status(IniPath()).permissions() & fs::perms::owner_write, fs::perms::none);
+        fs::permissions(IniPath(), fs::perms::owner_write, fs::perm_options::add);
+        fake.lockedFolders.clear();
+    }
+}
+
+// UTF-8 text to UTF-16 LE bytes (the tests' own small converter).
+std::string Utf16Le(const std::string& utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        const int n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        std::uint32_t cp = n == 1 ? c : c & (0xFF >> (n + 1));
+        for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        i += n;
+        auto unit = [&](std::uint32_t u) {
+            out += static_cast<char>(u & 0xFF);
+            out += static_cast<char>(u >> 8);
+        };
+        if (cp >= 0x10000) {
+            unit(0xD800 + ((cp - 0x10000) >> 10));
+            unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            unit(cp);
+        }
+    }
+    return out;
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+TEST_F(IniDataTest, UnicodeFilesAreReadAndWrittenInTheirEncoding) {
+    // Characters that code page 932 lacks (é, the cup) stay in every line the save leaves alone.
+    const std::string content = reinterpret_cast<const char*>(
+        u8"[Quorlin]\r\nHistory=辞書,caf\xC3\xA9\r\n[Dictionaries]\r\n0=\"英和 辞典\",QuorlinFixture,10,20,Edit,0,,\r\n"
+        u8"[DicGroups]\r\n1=英和\r\n[Other]\r\nnote=caf\xC3\xA9 \xE2\x98\x95\r\n");
+    struct Case {
+        const char* name;
+        std::string mark;
+        std::function<std::string(const std::string&)> encode;  // from UTF-8
+    };
+    const Case cases[] = {
+        {"UTF-8", "\xEF\xBB\xBF", [](const std::string& t) { return t; }},
+        {"UTF-16 LE", "\xFF\xFE", Utf16Le},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteIni(c.mark + c.encode(content));
+        TQuorlinIniData d(fake);
+        d.LoadFromIni();
+        ASSERT_EQ(d.Dictionaries.Count(), 1);
+        EXPECT_EQ(d.Dictionaries.Items(0).Caption(), "英和 辞典");
+        EXPECT_EQ(d.Dictionaries.Items(0).ControlClass(), "Edit");
+        EXPECT_EQ(d.DicGroups.Items(1).Name(), "英和");
+        EXPECT_EQ(d.History, "辞書,caf?");
+        d.History = "新語," + d.History;
+        d.SaveToIni();
+
+        const std::string saved = ReadIni();
+        const auto in = [&](const char* utf8) { return c.encode(reinterpret_cast<const char*>(utf8)); };
+        EXPECT_EQ(saved.substr(0, c.mark.size()), c.mark);
+        EXPECT_EQ(Occurrences(saved, in(u8"[Quorlin]")), 1u);
+        EXPECT_EQ(Occurrences(saved, in(u8"[Dictionaries]")), 1u);
+        EXPECT_NE(saved.find(in(u8"History=新語,辞書,caf?\r\n")), std::string::npos);
+        EXPECT_NE(saved.find(in(u8"0=\"英和 辞典\",QuorlinFixture,10,20,Edit,0,,\r\n")), std::string::npos);
+        EXPECT_NE(saved.find(in(u8"1=英和\r\n")), std::string::npos);
+        EXPECT_NE(saved.find(in(u8"[Other]\r\nnote=caf\xC3\xA9 \xE2\x98\x95\r\n")), std::string::npos);
+        EXPECT_NE(saved.find(in(u8"FontName=ＭＳ Ｐゴシック\r\n")), std::string::npos);
+
+        // Read back, the file gives the same record; a second save changes nothing.
+        TQuorlinIniData again(fake);
+        again.LoadFromIni();
+        EXPECT_EQ(again.History, "新語,辞書,caf?");
+        EXPECT_EQ(again.Dictionaries.Items(0).Caption(), "英和 辞典");
+        again.SaveToIni();
+        EXPECT_EQ(ReadIni(), saved);
+    }
+}
+
+TEST_F(IniDataTest, FileWithoutMarkStaysCodePage932) {
+    // Bytes that would be a mark further in, and a UTF-8 sequence that is not one, pass as they are.
+    const std::string before = "[Quorlin]\r\nX=1\r\n[Other]\r\nk=\xEF\xBB\xBF\x93\xFA\r\n";
+    WriteIni(before);
+    TQuorlinIniData d(fake);
+    d.LoadFromIni();
+    EXPECT_EQ(d.X, 1);
+    d.SaveToIni();
+    const std::string saved = ReadIni();
+    EXPECT_EQ(saved.substr(0, 16), "[Quorlin]\r\nX=1\r\n");
+    EXPECT_NE(saved.find("[Other]\r\nk=\xEF\xBB\xBF\x93\xFA\r\n"), std::string::npos);
+    EXPECT_TRUE(fake.Calls("TextToCp932").empty());
+}
+
+TEST_F(IniDataTest, EveryDestinationLoadsAndIsSaved) {
+    // Far more than a 16 KB key list holds (about 3,500 of these keys).
+    constexpr int kCount = 100000;
+    std::string file = "[Quorlin]\r\nX=1\r\n[Dictionaries]\r\n";
+    for (int i = 0; i < kCount; ++i)
+        file += std::to_string(i) + "=Dict" + std::to_string(i) + ",Frame,1,2,Edit,0,,\r\n";
+    WriteIni(file);
+    TQuorlinIniData d(fake);
+    d.LoadFromIni();
+    ASSERT_EQ(d.Dictionaries.Count(), kCount);
+    EXPECT_EQ(d.Dictionaries.Items(kCount - 1).Caption(), "Dict" + std::to_string(kCount - 1));
+    d.SaveToIni();
+    const std::string saved = ReadIni();
+    EXPECT_NE(saved.find("\r\n0=Dict0,Frame,1,2,Edit,0,,\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("\r\n99999=Dict99999,Frame,1,2,Edit,0,,\r\n"), std::string::npos);
+    TQuorlinIniData again(fake);
+    again.LoadFromIni();
+    EXPECT_EQ(again.Dictionaries.Count(), kCount);
 }
 
 TEST_F(IniDataTest, Windows98CompatibilityEntry) {

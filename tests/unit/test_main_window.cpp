@@ -112,6 +112,37 @@ TEST_F(MainWindowTest, CloseStoresPlaceWidthAndSettings) {
     EXPECT_NE(ini.find("[Other]\r\nkeep=me\r\n"), std::string::npos);
 }
 
+TEST_F(MainWindowTest, CloseWhileMinimisedStoresTheRestoredPlaceAndWidth) {
+    Create("[Quorlin]\r\nX=1\r\nY=2\r\nWidth=250\r\n");
+    FakeWindow& w = desk.Window(view.handle);
+    w.normalRect = {60, 70, 60 + 333, 70 + 86};
+    w.rect = {0, 744, 160, 768};  // the icon's rectangle
+    w.iconic = true;
+    view.minimized = true;
+    bool canClose = false;
+    main->FormCloseQuery(canClose);
+    EXPECT_TRUE(canClose);
+    const std::string ini = ReadIni();
+    EXPECT_NE(ini.find("X=60\r\nY=70\r\nWidth=333\r\n"), std::string::npos) << ini;
+}
+
+TEST_F(MainWindowTest, CloseWithAReadOnlyFileClosesSilentlyAndLeavesIt) {
+    Create("[Quorlin]\r\nX=1\r\n");
+    const std::string before = ReadIni();
+    const auto path = std::filesystem::path(desk.moduleFileName).replace_extension(".ini");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read,
+                                 std::filesystem::perm_options::replace);
+    desk.Window(view.handle).rect = {5, 6, 300, 90};
+    bool canClose = false;
+    main->FormCloseQuery(canClose);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::replace);
+    EXPECT_TRUE(canClose);
+    EXPECT_TRUE(desk.Calls("MessageBox").empty());
+    EXPECT_TRUE(desk.Calls("ReplaceFile").empty());
+    EXPECT_EQ(ReadIni(), before);
+}
+
 TEST_F(MainWindowTest, CloseWithAnUnwritableFileClosesSilently) {
     Create("[Quorlin]\r\nX=1\r\n");
     const std::string before = ReadIni();

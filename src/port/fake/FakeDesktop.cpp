@@ -2,7 +2,10 @@
 // failure of its own name, then acts on the records, and logs exactly one FakeCall.
 #include "port/fake/FakeDesktop.h"
 
+#include <iconv.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -17,6 +20,51 @@ namespace {
 namespace fs = std::filesystem;
 
 bool SameNoCase(const std::string& a, const std::string& b) { return FoldAsciiCase(a) == FoldAsciiCase(b); }
+
+bool ReadOnlyByPermissions(const std::string& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    return !ec && fs::is_regular_file(status) &&
+           (status.permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
+// Text from one encoding to another through iconv (the fake runs on POSIX systems only); a
+// character the target lacks becomes "?", as the Windows conversions make it.
+std::string ConvertText(const std::string& in, const char* from, const char* to) {
+    iconv_t cd = ::iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string();
+    const bool toUtf16 = std::string(to) == "UTF-16LE";
+    const bool fromUtf16 = std::string(from) == "UTF-16LE";
+    std::string out;
+    char buffer[4096];
+    char* src = const_cast<char*>(in.data());
+    std::size_t left = in.size();
+    while (left > 0) {
+        char* dst = buffer;
+        std::size_t room = sizeof buffer;
+        const std::size_t r = ::iconv(cd, &src, &left, &dst, &room);
+        out.append(buffer, static_cast<std::size_t>(dst - buffer));
+        if (r != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
+        // An unconvertible or broken character: skip it, write "?".
+        std::size_t skip = 1;
+        if (fromUtf16) {
+            skip = left >= 2 ? 2 : left;
+        } else if (std::string(from) == "UTF-8") {
+            const unsigned char c = static_cast<unsigned char>(*src);
+            skip = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+            if (skip > left) skip = left;
+        } else if (left >= 2 && IsCp932LeadByte(static_cast<unsigned char>(*src)) &&
+                   IsCp932TrailByte(static_cast<unsigned char>(src[1]))) {
+            skip = 2;
+        }
+        src += skip;
+        left -= skip;
+        out += toUtf16 ? std::string("?\0", 2) : std::string("?");
+        if (errno == EINVAL) break;
+    }
+    ::iconv_close(cd);
+    return out;
+}
 
 std::string Cut(const std::string& s, std::size_t maxBytes) {
     return s.size() > maxBytes ? s.substr(0, maxBytes) : s;
@@ -134,6 +182,15 @@ bool FakeDesktop::IsThreadHung(ThreadId thread) const {
     if (hungThreads.count(thread)) return true;
     for (const auto& entry : windows_) {
         if (entry.second.thread == thread && entry.second.hung) return true;
+    }
+    return false;
+}
+
+bool FakeDesktop::IsLocked(const std::string& folder) const {
+    std::error_code ec;
+    const fs::path wanted = fs::weakly_canonical(folder, ec);
+    for (const std::string& locked : lockedFolders) {
+        if (fs::weakly_canonical(locked, ec) == wanted) return true;
     }
     return false;
 }
@@ -751,7 +808,8 @@ bool FakeDesktop::FileExists(const std::string& path) {
 bool FakeDesktop::IsFolderWritable(const std::string& folder) {
     FakeCall& call = Log("IsFolderWritable", 0, 0, 0, 0, folder);
     std::error_code ec;
-    if (ShouldFail("IsFolderWritable") || folder.empty() || !fs::is_directory(folder, ec)) {
+    if (ShouldFail("IsFolderWritable") || folder.empty() || !fs::is_directory(folder, ec) ||
+        IsLocked(folder)) {
         call.result = false;
         return false;
     }
@@ -817,27 +875,56 @@ bool FakeDesktop::ReplaceFile(const std::string& path, const std::string& bytes)
         return false;
     }
     std::error_code ec;
-    std::string temp;
-    do {
-        temp = path + ".tmp" + std::to_string(++tempCounter_);
-    } while (fs::exists(temp, ec));
+    auto writeTo = [&](const std::string& file, bool truncateOnly) {
+        if (truncateOnly && !fs::is_regular_file(file, ec)) return false;
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        if (!out.is_open()) return false;
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        out.close();
+        return !out.fail();
+    };
     bool ok = false;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (out.is_open()) {
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            out.flush();
-            out.close();
-            ok = !out.fail();
+    std::string temp;
+    bool tempMade = false;
+    if (!IsLocked(fs::path(path).parent_path().string())) {
+        do {
+            temp = path + ".tmp" + std::to_string(++tempCounter_);
+        } while (fs::exists(temp, ec));
+        tempMade = std::ofstream(temp, std::ios::binary).is_open();
+    }
+    if (!tempMade) {
+        // No temporary file can be made: the file is rewritten in place, unless it is read-only.
+        call.c = 1;
+        ok = !ReadOnlyByPermissions(path) && writeTo(path, true);
+    } else {
+        ok = writeTo(temp, false);
+        if (ok) {
+            fs::rename(temp, path, ec);
+            ok = !ec;
         }
+        if (!ok) fs::remove(temp, ec);
     }
-    if (ok) {
-        fs::rename(temp, path, ec);
-        ok = !ec;
-    }
-    if (!ok) fs::remove(temp, ec);
     call.result = ok;
     return ok;
+}
+
+bool FakeDesktop::IsFileReadOnly(const std::string& path) {
+    FakeCall& call = Log("IsFileReadOnly", 0, 0, 0, 0, path);
+    call.result = !ShouldFail("IsFileReadOnly") && ReadOnlyByPermissions(path);
+    return call.result;
+}
+
+std::string FakeDesktop::TextToCp932(const std::string& bytes, TextEncoding from) {
+    Log("TextToCp932", 0, static_cast<std::uint64_t>(from), bytes.size());
+    if (from == TextEncoding::Cp932) return bytes;
+    return ConvertText(bytes, from == TextEncoding::Utf8 ? "UTF-8" : "UTF-16LE", "CP932");
+}
+
+std::string FakeDesktop::Cp932ToText(const std::string& cp932, TextEncoding to) {
+    Log("Cp932ToText", 0, static_cast<std::uint64_t>(to), cp932.size());
+    if (to == TextEncoding::Cp932) return cp932;
+    return ConvertText(cp932, "CP932", to == TextEncoding::Utf8 ? "UTF-8" : "UTF-16LE");
 }
 
 // --- Clipboard ----------------------------------------------------------------------------------------

@@ -115,6 +115,11 @@ public:
     std::string commandLine = "Quorlin.exe";
     std::string moduleFileName = "C:\\Quorlin\\Quorlin.exe";
     std::string appDataFolder;  // empty: unknown
+    // Folders in which no new file can be created (the user may change their files only), as
+    // permissions would make them for a user other than root. ReplaceFile then rewrites the file
+    // in place (its log entry has c = 1). A file without the owner's write permission counts as
+    // read-only (IsFileReadOnly), also for root.
+    std::set<std::string> lockedFolders;
     // The answer MessageBox returns; each box shown is logged as "MessageBox". Queued answers
     // are taken first, one per box, in order.
     int messageBoxAnswer = 1;
@@ -181,6 +186,9 @@ public:
     bool CreateFolder(const std::string& folder) override;
     bool ReadFile(const std::string& path, std::string& bytes) override;
     bool ReplaceFile(const std::string& path, const std::string& bytes) override;
+    bool IsFileReadOnly(const std::string& path) override;
+    std::string TextToCp932(const std::string& bytes, TextEncoding from) override;
+    std::string Cp932ToText(const std::string& cp932, TextEncoding to) override;
     bool SetClipboardText(Wnd owner, const std::string& text) override;
     bool GetClipboardText(Wnd owner, std::string& text) override;
     Wnd SetClipboardViewer(Wnd wnd) override;
@@ -207,6 +215,7 @@ private:
     // Marks the call when it waits for the thread of `wnd` and that thread is hung (the calling
     // thread never waits for itself).
     void NoteWaitOn(FakeCall& call, Wnd wnd);
+    bool IsLocked(const std::string& folder) const;  // one of lockedFolders
     void ToFront(Wnd topLevel);
 
     std::map<Wnd, FakeWindow> windows_;

@@ -4,6 +4,7 @@
 #include "port/win32/Cp932.h"
 #include "port/win32/Win32Api.h"
 
+#include <climits>
 #include <cstring>
 #include <exception>
 #include <vector>
@@ -471,7 +472,16 @@ bool Win32Port::ReplaceFile(const std::string& path, const std::string& bytes) {
     const std::wstring temporary = target + L".tmp";
     HANDLE file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    if (file == INVALID_HANDLE_VALUE) {
+        // No file can be made beside it (a folder the user may not write to): rewrite the file
+        // itself, as the profile functions would. Not atomic, but the only way to keep the
+        // settings; a read-only file refuses to open here.
+        file = ::CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return false;
+        const bool written = WriteAll(file, bytes) && ::SetEndOfFile(file) && ::FlushFileBuffers(file);
+        return ::CloseHandle(file) != FALSE && written;
+    }
     const bool written = WriteAll(file, bytes) && ::FlushFileBuffers(file);
     const bool closed = ::CloseHandle(file) != FALSE;
     if (written && closed &&
@@ -480,6 +490,63 @@ bool Win32Port::ReplaceFile(const std::string& path, const std::string& bytes) {
         return true;
     ::DeleteFileW(temporary.c_str());
     return false;
+}
+
+bool Win32Port::IsFileReadOnly(const std::string& path) {
+    const DWORD attributes = ::GetFileAttributesW(Cp932::ToWide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+           (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
+namespace {
+
+// UTF-16 little-endian bytes to and from wide text (wchar_t is UTF-16 on Windows).
+std::wstring Utf16LeToWide(const std::string& bytes) {
+    std::wstring wide(bytes.size() / 2, L'\0');
+    for (std::size_t i = 0; i < wide.size(); ++i)
+        wide[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                       (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+    return wide;
+}
+
+std::string WideToUtf16Le(const std::wstring& wide) {
+    std::string bytes(wide.size() * 2, '\0');
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        bytes[2 * i] = static_cast<char>(wide[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<char>((wide[i] >> 8) & 0xFF);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+std::string Win32Port::TextToCp932(const std::string& bytes, TextEncoding from) {
+    if (from == TextEncoding::Cp932 || bytes.empty()) return bytes;
+    std::wstring wide;
+    if (from == TextEncoding::Utf16Le) {
+        wide = Utf16LeToWide(bytes);
+    } else {
+        if (bytes.size() > INT_MAX) return std::string();
+        const int n = static_cast<int>(bytes.size());
+        const int length = ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), n, nullptr, 0);
+        if (length <= 0) return std::string();
+        wide.assign(static_cast<std::size_t>(length), L'\0');
+        ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), n, &wide[0], length);
+    }
+    return Cp932::ToCp932(wide);
+}
+
+std::string Win32Port::Cp932ToText(const std::string& cp932, TextEncoding to) {
+    if (to == TextEncoding::Cp932 || cp932.empty()) return cp932;
+    const std::wstring wide = Cp932::ToWide(cp932);
+    if (to == TextEncoding::Utf16Le) return WideToUtf16Le(wide);
+    if (wide.size() > INT_MAX) return std::string();
+    const int n = static_cast<int>(wide.size());
+    const int length = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, nullptr, 0, nullptr, nullptr);
+    if (length <= 0) return std::string();
+    std::string bytes(static_cast<std::size_t>(length), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, &bytes[0], length, nullptr, nullptr);
+    return bytes;
 }
 
 // --- Clipboard ------------------------------------------------------------------------------

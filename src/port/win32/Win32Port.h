@@ -71,6 +71,9 @@ public:
     bool CreateFolder(const std::string& folder) override;
     bool ReadFile(const std::string& path, std::string& bytes) override;
     bool ReplaceFile(const std::string& path, const std::string& bytes) override;
+    bool IsFileReadOnly(const std::string& path) override;
+    std::string TextToCp932(const std::string& bytes, TextEncoding from) override;
+    std::string Cp932ToText(const std::string& cp932, TextEncoding to) override;
 
     bool SetClipboardText(Wnd owner, const std::string& text) override;
     bool GetClipboardText(Wnd owner, std::string& text) override;
