@@ -1,5 +1,5 @@
 // The settings record on arbitrary INI files: loading never fails, saving keeps the file loadable,
-// and a second save of what the first one wrote changes nothing.
+// and the file settles at the first save: loading and saving what it wrote changes nothing.
 #include <unistd.h>
 
 #include <cstdint>
@@ -63,9 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(Folder() / "Quorlin.ini", std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    LoadAndSave(fake);
+    const std::string first = LoadAndSave(fake);
     const std::string second = LoadAndSave(fake);
-    const std::string third = LoadAndSave(fake);
-    Check(second == third);
+    Check(first == second);
     return 0;
 }

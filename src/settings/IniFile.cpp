@@ -303,7 +303,11 @@ bool TIniFile::ReadValue(const std::string& section, const std::string& key,
     if (at < 0) return false;
     const Line& line = s->lines[static_cast<std::size_t>(at)];
     const std::string_view text = Text(line);
-    const std::size_t end = CutAtCharacter(text, line.valueBegin, line.valueEnd, kMaxValueBytes);
+    std::size_t end = CutAtCharacter(text, line.valueBegin, line.valueEnd, kMaxValueBytes);
+    // A value is a C string to the profile functions' callers: it ends at a NUL byte, and the
+    // blanks before that go too, so that the value reads the same once written back.
+    const std::size_t nul = text.substr(0, end).find('\0', line.valueBegin);
+    if (nul != std::string_view::npos) end = TrimEnd(text, line.valueBegin, nul);
     value.assign(text.substr(line.valueBegin, end - line.valueBegin));
     return true;
 }
@@ -416,6 +420,31 @@ void TIniFile::EraseSection(const std::string& section) {
         s.keys = KeyIndex();
     }
     index_.erase(it);
+}
+
+void TIniFile::ReplaceSection(const std::string& section,
+                              const std::vector<std::pair<std::string, std::string>>& entries) {
+    const std::string name = Trimmed(Clean(section));
+    const auto it = index_.find(FoldAsciiCase(name));
+    if (it == index_.end() || entries.empty()) {
+        EraseSection(name);
+        for (const auto& [key, value] : entries) WriteString(name, key, value);
+        return;
+    }
+    std::vector<std::size_t>& same = it->second;
+    for (std::size_t n = 1; n < same.size(); ++n) {
+        Section& later = sections_[same[n]];
+        later.erased = true;
+        later.lines.clear();
+        later.keys = KeyIndex();
+    }
+    same.resize(1);
+    Section& s = sections_[same[0]];
+    s.lines.erase(s.lines.begin(), s.lines.begin() + static_cast<std::ptrdiff_t>(s.contentEnd));
+    s.contentEnd = 0;
+    s.keys = KeyIndex();
+    for (const auto& [key, value] : entries) WriteString(name, key, value);
+    if (s.contentEnd == 0) EraseSection(name);  // no key could be written
 }
 
 }  // namespace quorlin

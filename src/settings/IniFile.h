@@ -5,7 +5,8 @@
 //   name is the text between "[" and the first "]", without surrounding blanks.
 // - A line "key=value" below a heading holds one value; key and value are read without the
 //   blanks around them. The key is the text before the first "="; an empty key makes no key.
-//   Values are read unchanged otherwise (quotes are kept), at most kMaxValueBytes bytes of them.
+//   Values are read unchanged otherwise (quotes are kept), at most kMaxValueBytes bytes of them,
+//   and up to a NUL byte (as a C string ends there; blanks before the NUL are dropped).
 // - Lines beginning with ";" are comments; lines without "=" hold no key. Both are kept.
 // - Section and key names are compared without regard to the case of ASCII letters (a byte
 //   that is the second byte of a double-byte code page 932 character is never folded).
@@ -28,6 +29,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace quorlin {
@@ -66,6 +68,13 @@ public:
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
     // Removes every section of that name with its heading and all its lines.
     void EraseSection(const std::string& section);
+    // Gives the section exactly these keys, written in order as WriteString writes them, in the
+    // place of its first occurrence (its heading and the blank lines after it stay; every other
+    // line and every later section of that name go). Without keys to write the section is
+    // erased; a missing section is added at the end. Unlike EraseSection and WriteString, the
+    // section keeps its place in the file, so that saving a file again does not move it.
+    void ReplaceSection(const std::string& section,
+                        const std::vector<std::pair<std::string, std::string>>& entries);
 
 private:
     enum class Kind : unsigned char { Other, Key };

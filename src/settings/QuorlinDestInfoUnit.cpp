@@ -32,7 +32,11 @@ void TQuorlinDestInfo::SetField(int index, const std::string& value) {
     if (index < 0 || index >= FieldCount) return;
     std::vector<std::string> fields = PaddedFields(Text);
     fields[static_cast<std::size_t>(index)] = value;
-    Text = PackCommaText(fields);  // fields beyond the eighth travel along unchanged
+    // Fields beyond the eighth travel along unchanged, but empty ones at the end are dropped:
+    // packed, a final empty item would be lost at the next unpacking, one more at every write,
+    // and the file would change at each save until it settled.
+    while (fields.size() > FieldCount && fields.back().empty()) fields.pop_back();
+    Text = PackCommaText(fields);
 }
 
 std::string TQuorlinDestInfo::Caption() const {

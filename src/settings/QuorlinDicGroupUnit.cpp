@@ -23,7 +23,10 @@ void TQuorlinDicGroupItem::SetField(int index, const std::string& value) {
     std::vector<std::string> fields = UnpackCommaText(Text);
     while (fields.size() < kSlotFieldCount) fields.emplace_back();
     fields[static_cast<std::size_t>(index)] = value;
-    Text = PackCommaText(fields);  // fields beyond the second travel along unchanged
+    // Fields beyond the second travel along unchanged, except empty ones at the end, which the
+    // next unpacking would lose one at a time (see TQuorlinDestInfo::SetField).
+    while (fields.size() > kSlotFieldCount && fields.back().empty()) fields.pop_back();
+    Text = PackCommaText(fields);
 }
 
 std::uint16_t TQuorlinDicGroupItem::ShortCut() const { return HotKeyTextToShortCut(HotKeyText()); }

@@ -242,21 +242,26 @@ void TQuorlinIniData::SaveToIni() const {
     TIniFile ini(file.Text());
     WriteFields(ini, kFieldsBeforeAppList, *this);
 
-    ini.EraseSection(kActivateAppSection);
+    // The two lists replace their sections where these stand, so that a save of a saved file
+    // changes nothing.
     std::unordered_map<std::string, std::string> firstValue;  // folded name -> value
     for (const std::string& line : ActivateAppList)
         firstValue.emplace(FoldAsciiCase(ListLineName(line)), ListLineValue(line));
+    std::vector<std::pair<std::string, std::string>> entries;
     for (const std::string& line : ActivateAppList) {
         const std::string name = ListLineName(line);
         if (name.empty()) continue;  // a line without a name has no key to go under
-        ini.WriteString(kActivateAppSection, name, firstValue[FoldAsciiCase(name)]);
+        entries.emplace_back(name, firstValue[FoldAsciiCase(name)]);
     }
+    ini.ReplaceSection(kActivateAppSection, entries);
 
     WriteFields(ini, kFieldsAfterAppList, *this);
 
-    ini.EraseSection(kDictionariesSection);
+    entries.clear();
+    entries.reserve(static_cast<std::size_t>(Dictionaries.Count()));
     for (int i = 0; i < Dictionaries.Count(); ++i)
-        ini.WriteString(kDictionariesSection, std::to_string(i), Dictionaries.Items(i).Text);
+        entries.emplace_back(std::to_string(i), Dictionaries.Items(i).Text);
+    ini.ReplaceSection(kDictionariesSection, entries);
 
     for (int n = 0; n < TQuorlinDicGroups::kCount; ++n)
         ini.WriteString(kDicGroupsSection, std::to_string(n), DicGroups.Items(n).Text);

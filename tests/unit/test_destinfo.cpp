@@ -72,6 +72,32 @@ TEST(DestInfo, WriteOneFieldOfEmptyRecord) {
     EXPECT_EQ(d.Text, ",,,,,99,,");
 }
 
+TEST(DestInfo, WritesSettleInOneStep) {
+    // Packed, a final empty item is lost at the next unpacking: empty fields at the end beyond
+    // the eighth are dropped at once, so that writing again changes nothing.
+    struct Case {
+        const char* before;
+        const char* after;  // after writing Handle "0"
+    };
+    const Case cases[] = {
+        {"a,b,1,2,c,5,0,0,,,", "a,b,1,2,c,0,0,0"},
+        {"a,b,1,2,c,5,0,0,x,,", "a,b,1,2,c,0,0,0,x"},
+        {"a,b,1,2,c,5,0,0,,x", "a,b,1,2,c,0,0,0,,x"},
+        {"a,b,1,2,c,5,,,,,,,", "a,b,1,2,c,0,,"},
+        {"a,b,1,2,c,5,,,\"\",\"\"", "a,b,1,2,c,0,,"},
+        {"a,b,1,2,c,5,,", "a,b,1,2,c,0,,"},
+        {"", ",,,,,0,,"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        TQuorlinDestInfo d(c.before);
+        d.SetHandle("0");
+        EXPECT_EQ(d.Text, c.after);
+        d.SetHandle("0");
+        EXPECT_EQ(d.Text, c.after);
+    }
+}
+
 TEST(DestInfo, ExtraFieldsSurviveWrites) {
     TQuorlinDestInfo d("a,b,1,2,c,5,0,0,extra1,extra2");
     d.SetHandle("0");

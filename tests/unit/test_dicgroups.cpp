@@ -53,6 +53,15 @@ TEST(DicGroupItem, NamesWithBlankOrCommaRoundTrip) {
     }
 }
 
+TEST(DicGroupItem, WritesSettleInOneStep) {
+    TQuorlinDicGroupItem slot;
+    slot.Text = "n,011A,x,,";
+    slot.SetName("m");
+    EXPECT_EQ(slot.Text, "m,011A,x");
+    slot.SetName("m");
+    EXPECT_EQ(slot.Text, "m,011A,x");
+}
+
 TEST(DicGroupItem, OutOfRangeFieldAndExtraFields) {
     TQuorlinDicGroupItem slot;
     slot.Text = "n,011A,extra";

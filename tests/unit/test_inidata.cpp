@@ -397,9 +397,9 @@ TEST_F(IniDataTest, UnknownContentSurvivesChangedValues) {
     d.SaveToIni();
     const std::string saved = ReadIni();
     EXPECT_EQ(saved.substr(0, 33), "; top\r\n[Quorlin]\r\nX=7\r\nMine=1\r\nY=");
-    // The erased section goes with its comment and blank line and comes back at the end.
-    EXPECT_NE(saved.find("ShowGroupCombo=1\r\n\r\n[Zeta]\r\nz=1\r\n[Omega]\r\no=2\r\n"
-                         "[Dictionaries]\r\n0=New\r\n[DicGroups]\r\n"),
+    // The rewritten section keeps its place and the blank line after it; its comment goes.
+    EXPECT_NE(saved.find("ShowGroupCombo=1\r\n\r\n[Zeta]\r\nz=1\r\n[Dictionaries]\r\n0=New\r\n"
+                         "\r\n[Omega]\r\no=2\r\n[DicGroups]\r\n"),
               std::string::npos)
         << saved;
     EXPECT_EQ(saved.find("Old"), std::string::npos);
@@ -662,6 +662,20 @@ TEST_F(IniDataTest, EveryDestinationLoadsAndIsSaved) {
     TQuorlinIniData again(fake);
     again.LoadFromIni();
     EXPECT_EQ(again.Dictionaries.Count(), kCount);
+}
+
+TEST_F(IniDataTest, RecordWithEmptyExtraFieldsSettlesAtTheFirstSave) {
+    WriteIni("[Dictionaries]\r\n0=a,b,1,2,c,5,0,0,,,,\r\n");
+    std::string saves[3];
+    for (std::string& saved : saves) {
+        TQuorlinIniData d(fake);
+        d.LoadFromIni();
+        d.SaveToIni();
+        saved = ReadIni();
+    }
+    EXPECT_NE(saves[0].find("\r\n0=a,b,1,2,c,0,0,0\r\n"), std::string::npos) << saves[0];
+    EXPECT_EQ(saves[1], saves[0]);
+    EXPECT_EQ(saves[2], saves[0]);
 }
 
 TEST_F(IniDataTest, Windows98CompatibilityEntry) {

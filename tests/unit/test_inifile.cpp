@@ -73,6 +73,9 @@ TEST(IniFile, ReadValue) {
          std::string(2046, 'a')},
         {"value of 2047 bytes kept", "[Q]\r\nH=" + std::string(2045, 'a') + "表\r\n", "Q", "H", true,
          std::string(2045, 'a') + "表"},
+        {"value ends at a NUL, blanks before it dropped", std::string("[Q]\r\nk=a b \0c\r\n", 17), "Q",
+         "k", true, "a b"},
+        {"value of NUL bytes only is empty", std::string("[Q]\r\nk=\t\0\0\r\n", 14), "Q", "k", true, ""},
     };
     for (const auto& c : cases) {
         const TIniFile ini(c.file);
@@ -170,6 +173,38 @@ TEST(IniFile, EraseSection) {
     ini.EraseSection("D");
     ini.EraseSection("B");
     EXPECT_EQ(ini.Serialize(), "[A]\r\na=1\r\n\r\n");
+}
+
+TEST(IniFile, ReplaceSectionKeepsItsPlace) {
+    struct Case {
+        const char* name;
+        std::string before;
+        std::vector<std::pair<std::string, std::string>> entries;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"in place, blank lines after it kept, duplicates gone",
+         "[A]\r\na=1\r\n[D]\r\n0=x\r\n; c\r\n\r\n[B]\r\nb=1\r\n[d]\r\n1=y\r\n",
+         {{"0", "p"}, {"1", "q"}},
+         "[A]\r\na=1\r\n[D]\r\n0=p\r\n1=q\r\n\r\n[B]\r\nb=1\r\n"},
+        {"no entries: erased", "[A]\r\na=1\r\n[D]\r\n0=x\r\n[B]\r\n", {}, "[A]\r\na=1\r\n[B]\r\n"},
+        {"missing: added at the end", "[A]\r\na=1", {{"0", "p"}}, "[A]\r\na=1\r\n[D]\r\n0=p\r\n"},
+        {"heading at the end without a break", "[A]\r\n[D]", {{"0", "p"}}, "[A]\r\n[D]\r\n0=p\r\n"},
+        {"no entry can be written: erased", "[D]\r\n0=x\r\n[B]\r\n", {{"=", "p"}}, "[B]\r\n"},
+        {"repeated key: its last value", "[D]\r\n0=x\r\n", {{"k", "1"}, {"K", "2"}}, "[D]\r\nk=2\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TIniFile ini(c.before);
+        ini.ReplaceSection("D", c.entries);
+        EXPECT_EQ(ini.Serialize(), c.after);
+        // Replacing again with the same keys changes nothing, also after a new parse.
+        TIniFile again(ini.Serialize());
+        again.ReplaceSection("D", c.entries);
+        EXPECT_EQ(again.Serialize(), c.after);
+        ini.ReplaceSection("D", c.entries);
+        EXPECT_EQ(ini.Serialize(), c.after);
+    }
 }
 
 TEST(IniFile, EraseLastSectionWithoutBreakThenAppend) {
