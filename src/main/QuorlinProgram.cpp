@@ -3,8 +3,15 @@
 #include <string>
 
 #include "common/CommandLine.h"
+#include "common/Cp932Bytes.h"
 
 namespace quorlin {
+
+namespace {
+constexpr std::size_t kMaxAtomBytes = 255;
+constexpr std::uint32_t kWindowWaitMs = 5000;  // how long a second start waits for the window
+constexpr std::uint32_t kWindowPollMs = 50;
+}  // namespace
 
 bool ClaimFirstInstance(OsPort& port) {
     // Testing for the mutex and creating it is one step, so two instances started at the
@@ -16,14 +23,23 @@ bool ClaimFirstInstance(OsPort& port) {
     }
     if (!existed) return true;
 
+    // The first instance may have made the mutex but not yet its window (many starts at once):
+    // wait for the window a few seconds before giving up.
     const std::string mainClass = kMainWindowClass;
-    const Wnd running = port.FindWindow(&mainClass, nullptr);
+    Wnd running = port.FindWindow(&mainClass, nullptr);
+    for (std::uint32_t waited = 0; running == 0 && waited < kWindowWaitMs; waited += kWindowPollMs) {
+        port.Sleep(kWindowPollMs);
+        running = port.FindWindow(&mainClass, nullptr);
+    }
     if (running != 0) {
         std::string group, word;
         ParseCommandLine(port, group, word);
         if (!group.empty() || !word.empty()) {
-            const std::uint16_t groupAtom = group.empty() ? 0 : port.GlobalAddAtom(group);
-            const std::uint16_t wordAtom = word.empty() ? 0 : port.GlobalAddAtom(word);
+            // An atom name holds 255 bytes: a longer text goes cut at its last whole character.
+            const std::uint16_t groupAtom =
+                group.empty() ? 0 : port.GlobalAddAtom(Cp932Truncate(group, kMaxAtomBytes));
+            const std::uint16_t wordAtom =
+                word.empty() ? 0 : port.GlobalAddAtom(Cp932Truncate(word, kMaxAtomBytes));
             if (!port.PostMessage(running, msg::WM_FORWARDCOMMANDLINE, groupAtom, wordAtom)) {
                 // Nobody will read them: don't leave them in the global atom table.
                 if (groupAtom != 0) port.GlobalDeleteAtom(groupAtom);

@@ -508,16 +508,78 @@ TEST(InstanceFirstTest, FirstStartKeepsTheMutex) {
     EXPECT_TRUE(desk.Calls("PostMessage").empty());
 }
 
-TEST(InstanceFirstTest, TooLongWordIsPostedAsAbsent) {
-    FakeDesktop desk;
-    desk.mutexes.insert("QuorlinMutex");
-    FakeWindow w;
-    w.className = "TQuorlinMain";
-    desk.AddWindow(w);
-    desk.commandLine = "Quorlin.exe " + std::string(300, 'a');
-    EXPECT_FALSE(ClaimFirstInstance(desk));
-    ASSERT_EQ(desk.Calls("PostMessage").size(), 1u);
-    EXPECT_EQ(desk.Calls("PostMessage")[0].c, 0u);
+TEST(InstanceFirstTest, TooLongTextsAreCutAtTheLastWholeCharacter) {
+    struct Case {
+        const char* name;
+        std::string word;
+        std::string posted;
+    };
+    std::string kanji;
+    for (int i = 0; i < 128; ++i) kanji += "表";  // 256 bytes
+    const Case cases[] = {
+        {"single bytes", std::string(300, 'a'), std::string(255, 'a')},
+        {"a character across the limit", std::string(254, 'a') + "表b", std::string(254, 'a')},
+        {"a character ending at the limit", std::string(253, 'a') + "表b", std::string(253, 'a') + "表"},
+        {"double bytes only", kanji, kanji.substr(0, 254)},
+        {"255 bytes pass whole", std::string(255, 'z'), std::string(255, 'z')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDesktop desk;
+        desk.mutexes.insert("QuorlinMutex");
+        FakeWindow w;
+        w.className = "TQuorlinMain";
+        desk.AddWindow(w);
+        desk.commandLine = "Quorlin.exe -g " + c.word + " " + c.word;
+        EXPECT_FALSE(ClaimFirstInstance(desk));
+        const auto posts = desk.Calls("PostMessage");
+        ASSERT_EQ(posts.size(), 1u);
+        ASSERT_NE(posts[0].b, 0u);
+        ASSERT_NE(posts[0].c, 0u);
+        EXPECT_EQ(desk.atoms.at(static_cast<std::uint16_t>(posts[0].b)), c.posted);
+        EXPECT_EQ(desk.atoms.at(static_cast<std::uint16_t>(posts[0].c)), c.posted);
+    }
+}
+
+TEST(InstanceFirstTest, SecondStartWaitsForTheFirstInstancesWindow) {
+    struct Case {
+        const char* name;
+        int windowAfterSleeps;  // -1: never
+        bool posted;
+    };
+    const Case cases[] = {
+        {"window at once", 0, true},
+        {"window after a second", 20, true},
+        {"window just before the deadline", 99, true},
+        {"no window", -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDesktop desk;
+        desk.mutexes.insert("QuorlinMutex");
+        desk.commandLine = "Quorlin.exe apple";
+        Wnd running = 0;
+        int sleeps = 0;
+        auto addWindow = [&] {
+            FakeWindow w;
+            w.className = "TQuorlinMain";
+            running = desk.AddWindow(w);
+        };
+        if (c.windowAfterSleeps == 0) addWindow();
+        desk.onSleep = [&](std::uint32_t) {
+            if (++sleeps == c.windowAfterSleeps) addWindow();
+        };
+        EXPECT_FALSE(ClaimFirstInstance(desk));
+        const auto posts = desk.Calls("PostMessage");
+        ASSERT_EQ(posts.size(), c.posted ? 1u : 0u);
+        if (c.posted) {
+            EXPECT_EQ(posts[0].wnd, running);
+            EXPECT_EQ(desk.atoms.at(static_cast<std::uint16_t>(posts[0].c)), "apple");
+        }
+        EXPECT_LE(desk.sleptMs, 5000u);
+        if (!c.posted) EXPECT_GE(desk.sleptMs, 4900u);
+        EXPECT_TRUE(desk.ownedMutex.empty());
+    }
 }
 
 }  // namespace
