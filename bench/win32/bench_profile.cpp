@@ -86,6 +86,13 @@ public:
         DeleteFileW(temp.c_str());
         return false;
     }
+    bool IsFileReadOnly(const std::string& path) override {
+        const DWORD a = GetFileAttributesW(Wide(path).c_str());
+        return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY);
+    }
+    // The benchmark's files are code page 932: no conversion is ever asked for.
+    std::string TextToCp932(const std::string& bytes, TextEncoding) override { return bytes; }
+    std::string Cp932ToText(const std::string& cp932, TextEncoding) override { return cp932; }
     bool GetVersion(OsVersion& out) override {
         out = OsVersion{2, 10, 0};  // an NT system: win.ini is left alone
         return true;
