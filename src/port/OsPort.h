@@ -116,7 +116,7 @@ public:
     virtual std::string GetWindowText(Wnd wnd, std::size_t maxBytes) = 0;
     virtual std::string GetClassName(Wnd wnd, std::size_t maxBytes) = 0;
     virtual bool GetWindowRect(Wnd wnd, Rect& out) = 0;
-    // The normal (restored) rectangle of the window placement.
+    // The normal (restored) rectangle of the window placement, in screen coordinates.
     virtual bool GetNormalRect(Wnd wnd, Rect& out) = 0;
     virtual bool ShowWindow(Wnd wnd, int command) = 0;
     // SetWindowPos with HWND_TOPMOST / HWND_NOTOPMOST, no move, no size.

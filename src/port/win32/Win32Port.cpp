@@ -228,7 +228,17 @@ bool Win32Port::GetNormalRect(Wnd wnd, Rect& out) {
     WINDOWPLACEMENT placement{};
     placement.length = sizeof(placement);
     if (!::GetWindowPlacement(H(wnd), &placement)) return false;
-    out = ToRect(placement.rcNormalPosition);
+    RECT normal = placement.rcNormalPosition;
+    // The placement is in workspace coordinates (from the work area's corner, which differs from
+    // the screen's when the task bar is at the top or left), except for tool windows.
+    if (!(::GetWindowLongPtrW(H(wnd), GWL_EXSTYLE) & WS_EX_TOOLWINDOW)) {
+        MONITORINFO info{};
+        info.cbSize = sizeof(info);
+        if (::GetMonitorInfoW(::MonitorFromWindow(H(wnd), MONITOR_DEFAULTTONEAREST), &info))
+            ::OffsetRect(&normal, info.rcWork.left - info.rcMonitor.left,
+                         info.rcWork.top - info.rcMonitor.top);
+    }
+    out = ToRect(normal);
     return true;
 }
 
