@@ -485,7 +485,9 @@ bool Win32Port::ReplaceFile(const std::string& path, const std::string& bytes) {
     if (file == INVALID_HANDLE_VALUE) {
         // No file can be made beside it (a folder the user may not write to): rewrite the file
         // itself, as the profile functions would. Not atomic, but the only way to keep the
-        // settings; a read-only file refuses to open here.
+        // settings; a read-only file refuses to open here. Other failures (a full disk, a bad
+        // path) keep the old file as it is.
+        if (::GetLastError() != ERROR_ACCESS_DENIED) return false;
         file = ::CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) return false;
