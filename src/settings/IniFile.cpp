@@ -390,8 +390,14 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
         std::string lineText;
         lineText.reserve(keyName.size() + 1 + text.size());
         lineText.append(keyName).append(1, '=').append(text);
+        // A CR alone before an empty line that ends in LF would read back as one CR LF break,
+        // and the blank line would be gone: that one line ends in CR LF instead.
+        Eol eol = newLine_;
+        if (eol == Eol::Cr && at2 < s->lines.size() && s->lines[at2].eol == Eol::Lf &&
+            Text(s->lines[at2]).empty())
+            eol = Eol::CrLf;
         s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at2),
-                        MakeOwnedLine(std::move(lineText), newLine_));
+                        MakeOwnedLine(std::move(lineText), eol));
         s->contentEnd = at2 + 1;
         AddKey(*s, at2);
         return;

@@ -207,6 +207,16 @@ TEST(IniFile, ReplaceSectionKeepsItsPlace) {
     }
 }
 
+TEST(IniFile, KeyWrittenInFrontOfAnEmptyLfLineInACrFile) {
+    // CR line breaks, and an empty line ending in LF after the section's content.
+    TIniFile ini("[A]\rk=1\r\n\n[B]\r");
+    ini.WriteString("A", "n", "2");
+    EXPECT_EQ(ini.Serialize(), "[A]\rk=1\r\nn=2\r\n\n[B]\r");
+    const TIniFile again(ini.Serialize());
+    EXPECT_EQ(again.Serialize(), ini.Serialize());
+    EXPECT_EQ(again.ReadKeys("A"), (Names{"k", "n"}));
+}
+
 TEST(IniFile, EraseLastSectionWithoutBreakThenAppend) {
     TIniFile ini("[A]\r\na=1\r\n[B]\r\nb=1");
     ini.EraseSection("B");

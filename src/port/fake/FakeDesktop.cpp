@@ -50,9 +50,14 @@ std::string ConvertText(const std::string& in, const char* from, const char* to)
         if (fromUtf16) {
             skip = left >= 2 ? 2 : left;
         } else if (std::string(from) == "UTF-8") {
+            // A whole character that the target lacks; a broken sequence byte by byte, so that
+            // it never swallows a line break.
             const unsigned char c = static_cast<unsigned char>(*src);
-            skip = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-            if (skip > left) skip = left;
+            const std::size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+            skip = n <= left ? n : 1;
+            for (std::size_t k = 1; k < skip; ++k) {
+                if ((static_cast<unsigned char>(src[k]) & 0xC0) != 0x80) skip = 1;
+            }
         } else if (left >= 2 && IsCp932LeadByte(static_cast<unsigned char>(*src)) &&
                    IsCp932TrailByte(static_cast<unsigned char>(src[1]))) {
             skip = 2;
