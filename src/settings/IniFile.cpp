@@ -387,12 +387,15 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
         const std::size_t at2 = s->contentEnd;
         Line& before = at2 > 0 ? s->lines[at2 - 1] : s->heading;
         if (before.eol == Eol::None) before.eol = newLine_;
+        // The new line ends like the line before it: in a file of mixed line breaks, the first
+        // break of the file may go with an erased section, and the next save would then end
+        // the same lines differently.
         std::string lineText;
         lineText.reserve(keyName.size() + 1 + text.size());
         lineText.append(keyName).append(1, '=').append(text);
         // A CR alone before an empty line that ends in LF would read back as one CR LF break,
         // and the blank line would be gone: that one line ends in CR LF instead.
-        Eol eol = newLine_;
+        Eol eol = before.eol;
         if (eol == Eol::Cr && at2 < s->lines.size() && s->lines[at2].eol == Eol::Lf &&
             Text(s->lines[at2]).empty())
             eol = Eol::CrLf;

@@ -13,8 +13,9 @@
 // - With duplicate sections the first one is read and written; with duplicate keys in a section
 //   the first one is. Erasing a section erases every section of that name.
 // - A key written for the first time goes after the last non-blank line of its section; a new
-//   section goes at the end of the file. New lines end with the file's own line break (the
-//   first one in the file; "\r\n" when it has none).
+//   section goes at the end of the file. A key line added to a section ends like the line
+//   before it; a new section's lines end with the file's own line break (the first one in the
+//   file; "\r\n" when it has none).
 // - ReadKeys can limit a key list as a 16384-byte buffer of NUL-separated names would limit it
 //   (names that no longer fit are left out); the settings record reads every key.
 // Everything else (other sections and keys, their order, comments, blank lines, line endings,

@@ -217,6 +217,18 @@ TEST(IniFile, KeyWrittenInFrontOfAnEmptyLfLineInACrFile) {
     EXPECT_EQ(again.ReadKeys("A"), (Names{"k", "n"}));
 }
 
+TEST(IniFile, KeyLineEndsLikeTheLineBeforeIt) {
+    // Mixed line breaks: the file's first one (LF) goes with the erased section; the written
+    // key ends like its neighbour (CR), so that the same edit on the saved file changes nothing.
+    TIniFile ini("[X]\nx=1\n[A]\rk=1\r");
+    ini.EraseSection("X");
+    ini.WriteString("A", "n", "2");
+    EXPECT_EQ(ini.Serialize(), "[A]\rk=1\rn=2\r");
+    TIniFile again(ini.Serialize());
+    again.WriteString("A", "n", "2");
+    EXPECT_EQ(again.Serialize(), ini.Serialize());
+}
+
 TEST(IniFile, EraseLastSectionWithoutBreakThenAppend) {
     TIniFile ini("[A]\r\na=1\r\n[B]\r\nb=1");
     ini.EraseSection("B");
