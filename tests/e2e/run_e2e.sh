@@ -122,7 +122,10 @@ RESULTS="$E2E_ROOT/results.txt"
 for name in "${SELECTED[@]}"; do
   dir="$E2E_ROOT/$name"
   # A scenario may lock a folder (chattr +i) and be killed before it unlocks it.
-  [ -d "$dir" ] && command -v chattr >/dev/null && chattr -R -i "$dir" 2>/dev/null
+  if [ -d "$dir" ]; then
+    command -v chattr >/dev/null && chattr -R -i "$dir" 2>/dev/null
+    chmod -R u+w "$dir" 2>/dev/null
+  fi
   rm -rf "$dir"
   mkdir -p "$dir"
   limit="${E2E_TIMEOUTS[$name]:-$E2E_DEFAULT_TIMEOUT}"

@@ -21,6 +21,20 @@ sf_wait_gone() {
   return 0
 }
 
+sf_lock_folder() {
+  if [ "$(id -u)" = 0 ]; then
+    command -v chattr >/dev/null || fail "root needs chattr to lock a folder"
+    trap 'chattr -i "'"$1"'" 2>/dev/null' EXIT
+    chattr +i "$1" || fail "chattr +i failed"
+  else
+    trap 'chmod u+w "'"$1"'" 2>/dev/null' EXIT
+    chmod a-w "$1" || fail "chmod failed"
+  fi
+}
+sf_unlock_folder() {
+  if [ "$(id -u)" = 0 ]; then chattr -i "$1"; else chmod u+w "$1"; fi
+}
+
 e2e_needs_quorlin ini_read_only_untouched
 scenario_ini_read_only_untouched() {
   quorlin_prepare
@@ -44,20 +58,19 @@ scenario_ini_read_only_untouched() {
 
 e2e_needs_quorlin ini_folder_not_writable
 scenario_ini_folder_not_writable() {
-  command -v chattr >/dev/null || fail "chattr is needed to lock the folder"
   quorlin_prepare
   sf_one_fixture
   printf '[Quorlin]\nX=20\nY=20\nStartDelay=0\nSendInterval=100\nHistory=old\n[Mine]\nkeep=me\n[Dictionaries]\n0=%s\n' \
     "$SF_REC" | ini_write
-  # No file can be created in the folder (not even by root); the INI itself stays writable.
-  trap 'chattr -i "$E2E_DIR/app" 2>/dev/null' EXIT
-  chattr +i "$E2E_DIR/app" || fail "chattr +i failed"
+  # No file can be created in the folder; the INI itself stays writable. Permissions do that for
+  # a normal user; root needs the immutable flag, which stops root too.
+  sf_lock_folder "$E2E_DIR/app"
   if touch "$E2E_DIR/app/probe" 2>/dev/null; then fail "the locked folder still takes new files"; fi
   quorlin_start
   quorlin_search "kept"
   drv wait-text --hwnd "${FX_EDIT[A]}" --text kept --timeout-ms 10000 >/dev/null || fail "fixture A did not get the word"
   quorlin_close 15
-  chattr -i "$E2E_DIR/app"
+  sf_unlock_folder "$E2E_DIR/app"
   [ "$Q_EXIT" = 0 ] || fail "exit code $Q_EXIT"
   local h
   h="$(ini_get Quorlin History)" || fail "no History in the INI"
