@@ -38,6 +38,8 @@ for t in $TARGETS; do
     artifacts="$BUILD/fuzz-artifacts/$t/"
     mkdir -p "$work" "$logs" "$artifacts"
     rm -f "$logs"/*.log
+    # The seeds are copied into the work corpus, so that nothing new lands in the repository.
+    cp -n "$ROOT/fuzz/corpus/$t"/* "$work"/ 2>/dev/null
     per_job=$(( (RUNS + JOBS - 1) / JOBS ))
     limit=""; [ "$MAX_SECONDS" != 0 ] && limit=" (at most $MAX_SECONDS s)"
     echo "== fuzz_$t: $JOBS x $per_job runs$limit"
@@ -45,7 +47,7 @@ for t in $TARGETS; do
     # Each job writes fuzz-N.log in the current folder.
     (cd "$logs" && "$exe" -jobs="$JOBS" -workers="$JOBS" -runs="$per_job" \
         -max_total_time="$MAX_SECONDS" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
-        -print_final_stats=1 -artifact_prefix="$artifacts" "$work" "$ROOT/fuzz/corpus/$t" \
+        -print_final_stats=1 -artifact_prefix="$artifacts" "$work" \
         >"$logs/main.log" 2>&1)
     rc=$?
     seconds=$(( $(date +%s) - start ))
