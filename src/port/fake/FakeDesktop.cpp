@@ -38,7 +38,7 @@ std::string ConvertText(const std::string& in, const char* from, const char* to)
     std::string out;
     char buffer[4096];
     char* src = const_cast<char*>(in.data());
-    std::size_t left = in.size();
+    std::size_t left = fromUtf16 ? in.size() - in.size() % 2 : in.size();  // an odd last byte goes
     while (left > 0) {
         char* dst = buffer;
         std::size_t room = sizeof buffer;
