@@ -73,9 +73,9 @@ TEST(IniFile, ReadValue) {
          std::string(2046, 'a')},
         {"value of 2047 bytes kept", "[Q]\r\nH=" + std::string(2045, 'a') + "表\r\n", "Q", "H", true,
          std::string(2045, 'a') + "表"},
-        {"value ends at a NUL, blanks before it dropped", std::string("[Q]\r\nk=a b \0c\r\n", 17), "Q",
+        {"value ends at a NUL, blanks before it dropped", std::string("[Q]\r\nk=a b \0c\r\n", 15), "Q",
          "k", true, "a b"},
-        {"value of NUL bytes only is empty", std::string("[Q]\r\nk=\t\0\0\r\n", 14), "Q", "k", true, ""},
+        {"value of NUL bytes only is empty", std::string("[Q]\r\nk=\t\0\0\r\n", 12), "Q", "k", true, ""},
     };
     for (const auto& c : cases) {
         const TIniFile ini(c.file);

@@ -577,7 +577,9 @@ TEST(InstanceFirstTest, SecondStartWaitsForTheFirstInstancesWindow) {
             EXPECT_EQ(desk.atoms.at(static_cast<std::uint16_t>(posts[0].c)), "apple");
         }
         EXPECT_LE(desk.sleptMs, 5000u);
-        if (!c.posted) EXPECT_GE(desk.sleptMs, 4900u);
+        if (!c.posted) {
+            EXPECT_GE(desk.sleptMs, 4900u);
+        }
         EXPECT_TRUE(desk.ownedMutex.empty());
     }
 }
