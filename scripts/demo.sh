@@ -4,9 +4,9 @@
 # Quorlin.exe starts with no Quorlin.ini and opens its settings dialog on 送信先; the star is
 # dragged with synthesized mouse input onto each dictionary's search box and registered (↓送信先に
 # 登録), OK; then a word is typed into the word box and 送信 is clicked. It prints what each
-# dictionary received, saves screenshots of the dialog with both rows, of the result and of the
-# main window alone to $BUILD_DIR/artifacts/demo-dialog.png, demo.png and demo-main.png, and
-# ends everything it started.
+# dictionary received, saves screenshots of the desktop with the dialog and both rows, of the
+# result, of the dialog alone and of the main window alone ($BUILD_DIR/artifacts/demo-dialog.png,
+# demo.png, demo-settings.png, demo-main.png), and ends everything it started.
 #
 # usage: scripts/demo.sh [WORD]      (default WORD: dictionary; needs scripts/build.sh first)
 set -uo pipefail
@@ -49,6 +49,10 @@ sd list-items --control lstDest | sed 's/^/    /'
 drv screenshot --root --out "$E2E_DIR/demo-dialog.bmp" >/dev/null &&
   convert "$E2E_DIR/demo-dialog.bmp" "$E2E_ARTIFACTS/demo-dialog.png" &&
   echo "demo: screenshot $E2E_ARTIFACTS/demo-dialog.png"
+# The dialog alone (the README shows it as docs/settings-dialog.png).
+drv screenshot --hwnd "$SD_HWND" --out "$E2E_DIR/demo-settings.bmp" >/dev/null &&
+  convert "$E2E_DIR/demo-settings.bmp" "$E2E_ARTIFACTS/demo-settings.png" &&
+  echo "demo: screenshot $E2E_ARTIFACTS/demo-settings.png"
 settings_ok
 echo "demo: OK pressed; Quorlin.ini now holds:"
 iconv -f CP932 -t UTF-8 "$Q_INI" | tr -d '\r' | awk '/^\[/ { p = ($0 == "[Dictionaries]") } p' | sed 's/^/    /'
