@@ -161,6 +161,7 @@ public:
     }
     bool ShellOpen(Wnd, const std::string&, int) override { return false; }
     std::string Cp932ToUtf8(const std::string&) override { return std::string(); }
+    std::string Utf8ToCp932(const std::string&) override { return std::string(); }
 };
 
 // --- The same load and save through the profile functions, one call per key ------------------

@@ -12,7 +12,8 @@ bool IsSeparator(unsigned char c) { return c <= 0x20; }
 
 }  // namespace
 
-std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
+std::vector<std::string> SplitCommandLine(const std::string& commandLine, CommandLineForm form) {
+    const bool cp932 = form == CommandLineForm::Cp932;
     const std::size_t n = commandLine.size();
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(commandLine[i]); };
     std::size_t i = 0;
@@ -28,7 +29,7 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
         bool quoted = false;
         while (i < n) {
             const unsigned char c = byte(i);
-            if (Cp932CharLen(commandLine, i) == 2) {
+            if (cp932 && Cp932CharLen(commandLine, i) == 2) {
                 item.append(commandLine, i, 2);
                 i += 2;
             } else if (c == '\\' && backslashEscapes) {
@@ -68,10 +69,11 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
     return items;
 }
 
-void ParseCommandLine(const std::string& commandLine, std::string& group, std::string& word) {
+void ParseCommandLine(const std::string& commandLine, std::string& group, std::string& word,
+                      CommandLineForm form) {
     group.clear();
     word.clear();
-    const std::vector<std::string> items = SplitCommandLine(commandLine);
+    const std::vector<std::string> items = SplitCommandLine(commandLine, form);
     if (items.size() < 2) return;
     if (items[1] == "-g") {
         if (items.size() > 2) group = items[2];
@@ -82,7 +84,7 @@ void ParseCommandLine(const std::string& commandLine, std::string& group, std::s
 }
 
 void ParseCommandLine(OsPort& port, std::string& group, std::string& word) {
-    ParseCommandLine(port.GetCommandLine(), group, word);
+    ParseCommandLine(port.GetCommandLine(), group, word, CommandLineForm::Utf8);
 }
 
 }  // namespace quorlin

@@ -353,36 +353,45 @@ void ControlSet::Rescale(int dpi, HFONT font) {
 
 // --- Control helpers ----------------------------------------------------------------------
 
-std::string GetControlText(HWND control) {
+std::wstring ToWideAs(TextForm form, const std::string& text) {
+    return form == TextForm::Utf8 ? Cp932::Utf8ToWide(text) : Cp932::ToWide(text);
+}
+
+std::string FromWideAs(TextForm form, const wchar_t* text, std::size_t length) {
+    return form == TextForm::Utf8 ? Cp932::WideToUtf8(text, length)
+                                  : Cp932::ToCp932(text, length);
+}
+
+std::string GetControlText(HWND control, TextForm form) {
     const int length = ::GetWindowTextLengthW(control);
     if (length <= 0) return std::string();
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
     const int copied = ::GetWindowTextW(control, &text[0], length + 1);
-    return Cp932::ToCp932(text.c_str(), copied > 0 ? static_cast<std::size_t>(copied) : 0);
+    return FromWideAs(form, text.c_str(), copied > 0 ? static_cast<std::size_t>(copied) : 0);
 }
 
-void SetControlText(HWND control, const std::string& text) {
-    ::SetWindowTextW(control, Cp932::ToWide(text).c_str());
+void SetControlText(HWND control, const std::string& text, TextForm form) {
+    ::SetWindowTextW(control, ToWideAs(form, text).c_str());
 }
 
-std::string GetComboItemText(HWND combo, int index) {
+std::string GetComboItemText(HWND combo, int index, TextForm form) {
     const LRESULT length = ::SendMessageW(combo, CB_GETLBTEXTLEN, index, 0);
     if (length <= 0) return std::string();
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
     const LRESULT copied =
         ::SendMessageW(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(&text[0]));
-    return copied > 0 ? Cp932::ToCp932(text.c_str(), static_cast<std::size_t>(copied))
+    return copied > 0 ? FromWideAs(form, text.c_str(), static_cast<std::size_t>(copied))
                       : std::string();
 }
 
-void SetComboItems(HWND combo, const std::vector<std::string>& items) {
+void SetComboItems(HWND combo, const std::vector<std::string>& items, TextForm form) {
     ::SendMessageW(combo, WM_SETREDRAW, FALSE, 0);
     // Item by item: CB_RESETCONTENT would clear the edit field too.
     for (LRESULT n = ::SendMessageW(combo, CB_GETCOUNT, 0, 0); n > 0; --n)
         ::SendMessageW(combo, CB_DELETESTRING, static_cast<WPARAM>(n - 1), 0);
     for (const std::string& item : items)
         ::SendMessageW(combo, CB_ADDSTRING, 0,
-                       reinterpret_cast<LPARAM>(Cp932::ToWide(item).c_str()));
+                       reinterpret_cast<LPARAM>(ToWideAs(form, item).c_str()));
     ::SendMessageW(combo, WM_SETREDRAW, TRUE, 0);
     ::InvalidateRect(combo, nullptr, TRUE);
 }
@@ -490,18 +499,18 @@ void RenderControl(HWND control, const ControlModel& model, HFONT font, ComboPla
 }
 
 void RenderCombo(HWND combo, const ComboModel& model, HFONT font, ComboPlace* comboPlace,
-                 std::vector<std::string>& shownItems, bool editable) {
+                 std::vector<std::string>& shownItems, bool editable, TextForm form) {
     if (!combo) return;
     RenderControl(combo, model, font, comboPlace);
     const DWORD selection = static_cast<DWORD>(::SendMessageW(combo, CB_GETEDITSEL, 0, 0));
     const bool itemsChanged = model.items != shownItems;
     if (itemsChanged) {
-        SetComboItems(combo, model.items);
+        SetComboItems(combo, model.items, form);
         shownItems = model.items;
     }
     if (editable) {
         // The selection in the edit field stays when the text does.
-        if (!RenderText(combo, model.text) && itemsChanged)
+        if (!RenderText(combo, model.text, form) && itemsChanged)
             ::SendMessageW(combo, CB_SETEDITSEL, 0,
                            MAKELPARAM(LOWORD(selection), HIWORD(selection)));
     } else {
@@ -519,9 +528,9 @@ void RenderChecked(HWND box, bool checked) {
 
 bool IsChecked(HWND box) { return ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
-bool RenderText(HWND control, const std::string& text) {
-    if (!control || GetControlText(control) == text) return false;
-    SetControlText(control, text);
+bool RenderText(HWND control, const std::string& text, TextForm form) {
+    if (!control || GetControlText(control, form) == text) return false;
+    SetControlText(control, text, form);
     return true;
 }
 

@@ -151,15 +151,19 @@ void RenderControl(HWND control, const ControlModel& model, HFONT font,
                    ComboPlace* comboPlace = nullptr);
 // A combo box model: RenderControl, then the items (when they differ from `shownItems`, which
 // then takes them), and the edit field's text (`editable`) or the selected item.
+// The encoding of a model's texts: code page 932, or UTF-8 (the word box's word and history).
+enum class TextForm { Cp932, Utf8 };
+
 void RenderCombo(HWND combo, const ComboModel& model, HFONT font, ComboPlace* comboPlace,
-                 std::vector<std::string>& shownItems, bool editable);
+                 std::vector<std::string>& shownItems, bool editable,
+                 TextForm form = TextForm::Cp932);
 
 // Bound controls: each shows one value of a model and is touched only when it differs.
 // A check box bound to a Boolean.
 void RenderChecked(HWND box, bool checked);
 bool IsChecked(HWND box);
 // An edit (or a combo box's edit field) bound to a text; true when the text was changed.
-bool RenderText(HWND control, const std::string& text);
+bool RenderText(HWND control, const std::string& text, TextForm form = TextForm::Cp932);
 // A drop-down list or list box bound to its items and a selected index (-1: none).
 void RenderItems(HWND control, ControlKind kind, const std::vector<std::string>& items,
                  int index, std::vector<std::string>& shownItems);
@@ -195,14 +199,17 @@ struct PanelMouse {
 };
 PanelMouse PanelMouseEvent(UINT message, WPARAM wParam, LPARAM lParam);
 
-// --- Control helpers (texts in code page 932) ---------------------------------------------
+// --- Control helpers (texts in code page 932 unless told otherwise) --------------------------
 
-std::string GetControlText(HWND control);
-void SetControlText(HWND control, const std::string& text);
+std::wstring ToWideAs(TextForm form, const std::string& text);
+std::string FromWideAs(TextForm form, const wchar_t* text, std::size_t length);
+std::string GetControlText(HWND control, TextForm form = TextForm::Cp932);
+void SetControlText(HWND control, const std::string& text, TextForm form = TextForm::Cp932);
 // Text of an item of a combo box.
-std::string GetComboItemText(HWND combo, int index);
+std::string GetComboItemText(HWND combo, int index, TextForm form = TextForm::Cp932);
 // Replaces the items of a combo box; the edit field keeps its text.
-void SetComboItems(HWND combo, const std::vector<std::string>& items);
+void SetComboItems(HWND combo, const std::vector<std::string>& items,
+                   TextForm form = TextForm::Cp932);
 // Moves a combo box: `bounds` is the closed box (its height follows from the font); the
 // drop-down list below it shows `visibleItems` items.
 void MoveCombo(HWND combo, const Rect& bounds, int visibleItems = 8);

@@ -118,7 +118,7 @@ void MainWindow::Refresh(MainPart part) {
             break;
         case MainPart::WordBox:
             RenderCombo(word_, logic_->cmbWord, FontOf(logic_->cmbWord), &wordPlace_, wordItems_,
-                        true);
+                        true, TextForm::Utf8);
             break;
         case MainPart::SendButton:
             RenderControl(send_, logic_->btnSend, FontOf(logic_->btnSend));
@@ -262,7 +262,7 @@ void MainWindow::Activate() {
 
 void MainWindow::SyncWordText() {
     if (!Live() || !word_) return;
-    const std::string text = GetControlText(word_);
+    const std::string text = GetControlText(word_, TextForm::Utf8);
     if (text != logic_->cmbWord.text) logic_->WordTextChanged(text);
 }
 
@@ -278,11 +278,12 @@ void MainWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
             if (index >= 0) logic_->cmbGroupNameClick(index);
         } else if (id == RowId(MainControl::cmbWord) && !refreshing_) {
             if (code == CBN_EDITCHANGE) {
-                logic_->WordTextChanged(GetControlText(word_));
+                logic_->WordTextChanged(GetControlText(word_, TextForm::Utf8));
             } else if (code == CBN_SELCHANGE) {
                 // The edit field is updated only after this notification: take the item.
                 const int index = static_cast<int>(::SendMessageW(word_, CB_GETCURSEL, 0, 0));
-                if (index >= 0) logic_->WordTextChanged(GetComboItemText(word_, index));
+                if (index >= 0)
+                    logic_->WordTextChanged(GetComboItemText(word_, index, TextForm::Utf8));
             } else if (code == CBN_CLOSEUP || code == CBN_SELENDCANCEL) {
                 ::PostMessageW(Hwnd(), kSyncWordMessage, 0, 0);
             }

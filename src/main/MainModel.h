@@ -26,6 +26,8 @@ struct ControlModel {
     FontSpec font;
 };
 
+// The texts of the word box (the word and its history) are UTF-8, so that a word keeps every
+// character it was typed with; those of the group combo box are code page 932.
 struct ComboModel : ControlModel {
     std::string text;                // the edit field's text (word box) / selected item text
     std::vector<std::string> items;  // the drop-down list

@@ -155,7 +155,7 @@ void TQuorlinMain::FormCreate() {
     FNextClipViewer = port_.SetClipboardViewer(view_.Handle());
     RegisterHotKeys();
 
-    cmbWord.items = UnpackCommaText(FIniData->History);
+    cmbWord.items = UnpackCommaText(port_.Cp932ToUtf8(FIniData->History));
     if (cmbWord.items.size() > kMaxHistory) cmbWord.items.resize(kMaxHistory);
     view_.Refresh(MainPart::WordBox);
 }
@@ -177,7 +177,7 @@ void TQuorlinMain::FormActivate() {
         } else {
             std::string group, word;
             ParseCommandLine(port_, group, word);
-            if (!group.empty()) SelectGroup(GroupRowByName(group));
+            if (!group.empty()) SelectGroup(GroupRowByName(port_.Utf8ToCp932(group)));
             if (!word.empty()) {
                 SetWordText(word, false);
                 FClipboardTriggered = false;
@@ -365,7 +365,7 @@ void TQuorlinMain::mniIppatsuClick(const std::string& itemName) {
     const TWebService* service = FindWebService(FWebServices, itemName);
     if (!service) return;
     const std::string url =
-        WebSearchUrl(*service, TWebWord{cmbWord.text, port_.Cp932ToUtf8(cmbWord.text)});
+        WebSearchUrl(*service, TWebWord{port_.Utf8ToCp932(cmbWord.text), cmbWord.text});
     if (url.empty()) return;
     port_.ShellOpen(view_.Handle(), url, sw::HIDE);
 }
@@ -668,7 +668,8 @@ void TQuorlinMain::WMForwardCommandLine(std::uintptr_t wParam, std::intptr_t lPa
         port_.GlobalDeleteAtom(atom);
         return name;
     };
-    const std::string group = takeAtom(wParam);
+    // Both names are UTF-8; group names are code page 932.
+    const std::string group = port_.Utf8ToCp932(takeAtom(wParam));
     const std::string word = takeAtom(static_cast<std::uintptr_t>(lParam));
     if (!group.empty()) SelectGroup(GroupRowByName(group));
     if (word.empty()) return;

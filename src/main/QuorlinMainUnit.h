@@ -106,7 +106,8 @@ public:
     void WMSizing(Rect& proposed);
 
     // --- Control events -----------------------------------------------------------------
-    void WordTextChanged(const std::string& text) { cmbWord.text = text; }
+    // The word box's text, in UTF-8.
+    void WordTextChanged(const std::string& utf8) { cmbWord.text = utf8; }
     void btnSendClick();
     void cmbGroupNameClick(int itemIndex);
     // A click on a menu item or its shortcut; false when no item has this id.

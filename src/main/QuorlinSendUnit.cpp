@@ -87,7 +87,7 @@ void TQuorlinMain::btnSendClick() {
     if (cmbWord.items.size() >= kMaxHistory)
         cmbWord.items.erase(cmbWord.items.begin() + (kMaxHistory - 1));
     cmbWord.items.insert(cmbWord.items.begin(), cmbWord.text);
-    ini.History = PackCommaText(cmbWord.items);
+    ini.History = port_.Utf8ToCp932(PackCommaText(cmbWord.items));
     view_.Refresh(MainPart::WordBox);
 
     if (!FClipboardTriggered) {
@@ -118,7 +118,8 @@ void TQuorlinMain::btnSendClick() {
 
 void TQuorlinMain::SendToDestinations() {
     TQuorlinIniData& ini = *FIniData;
-    const std::string word = cmbWord.text;
+    // The DDE dictionary takes the word as code page 932 bytes.
+    const std::string word = port_.Utf8ToCp932(cmbWord.text);
 
     // Phase 2: preparation.
     SleepMs(port_, ini.StartDelay);

@@ -1,8 +1,12 @@
 // The one interface through which the portable core reaches the operating system.
 //
 // Every text that crosses this interface is a byte string in code page 932 (window titles,
-// class names, clipboard text, atom names, paths, the command line). The Win32 adapter converts
-// to and from UTF-16 with code page 932 explicitly; the fake desktop keeps the bytes as they are.
+// class names, paths, message boxes, DDE, win.ini). The Win32 adapter converts to and from UTF-16
+// with code page 932 explicitly; the fake desktop keeps the bytes as they are.
+//
+// The texts that carry the word a user looks up are UTF-8 instead, so that any Unicode character
+// arrives as typed: the clipboard's text, the command line and the atom names that forward it.
+// Where a code page 932 byte string is needed, Utf8ToCp932 converts as the system does.
 #pragma once
 
 #include <cstdint>
@@ -159,7 +163,7 @@ public:
                                          const std::string& defaultValue, std::size_t maxBytes) = 0;
     virtual bool WriteProfileString(const std::string& section, const std::string& key,
                                     const std::string* value) = 0;
-    // The process's command line, whole (as GetCommandLine gives it).
+    // The process's command line, whole (as GetCommandLineW gives it), in UTF-8.
     virtual std::string GetCommandLine() = 0;
     virtual int MessageBox(Wnd owner, const std::string& text, const std::string& caption,
                            std::uint32_t flags) = 0;
@@ -189,19 +193,20 @@ public:
     virtual std::string Cp932ToText(const std::string& cp932, TextEncoding to) = 0;
 
     // --- Clipboard ---------------------------------------------------------------------
-    // Puts the text as CF_TEXT (the bytes) and CF_UNICODETEXT (converted from code page 932,
-    // with CF_LOCALE Japanese). Retries opening for a short while.
-    virtual bool SetClipboardText(Wnd owner, const std::string& text) = 0;
-    // Reads CF_UNICODETEXT converted to code page 932, else CF_TEXT. `text` is empty and the
-    // result true when the clipboard holds no text; false when it cannot be opened.
-    virtual bool GetClipboardText(Wnd owner, std::string& text) = 0;
+    // Puts the UTF-8 text as CF_UNICODETEXT (exactly), CF_TEXT (the system's conversion to code
+    // page 932) and CF_LOCALE Japanese. Retries opening for a short while.
+    virtual bool SetClipboardText(Wnd owner, const std::string& utf8) = 0;
+    // Reads CF_UNICODETEXT in UTF-8, else CF_TEXT converted from code page 932. `utf8` is empty
+    // and the result true when the clipboard holds no text; false when it cannot be opened.
+    virtual bool GetClipboardText(Wnd owner, std::string& utf8) = 0;
     virtual Wnd SetClipboardViewer(Wnd wnd) = 0;
     virtual bool ChangeClipboardChain(Wnd wnd, Wnd next) = 0;
 
     // --- Hotkeys, atoms, mutex ----------------------------------------------------------
     virtual bool RegisterHotKey(Wnd wnd, int id, std::uint32_t modifiers, std::uint32_t key) = 0;
     virtual bool UnregisterHotKey(Wnd wnd, int id) = 0;
-    virtual std::uint16_t GlobalAddAtom(const std::string& name) = 0;
+    // Atom names in UTF-8; a name holds at most 255 UTF-16 units.
+    virtual std::uint16_t GlobalAddAtom(const std::string& utf8) = 0;
     virtual std::string GlobalGetAtomName(std::uint16_t atom) = 0;
     virtual void GlobalDeleteAtom(std::uint16_t atom) = 0;
     // Creates the named mutex; `alreadyExisted` tells whether another process had it.
@@ -220,8 +225,10 @@ public:
     virtual bool ShellOpen(Wnd owner, const std::string& url, int showCommand) = 0;
 
     // --- Text conversion ----------------------------------------------------------------
-    // The code page 932 text in UTF-8 (as the system converts it; for web addresses).
+    // The code page 932 text in UTF-8, and UTF-8 text in code page 932, as the system converts
+    // them (a character that code page 932 lacks becomes the system's best fit or "?").
     virtual std::string Cp932ToUtf8(const std::string& cp932) = 0;
+    virtual std::string Utf8ToCp932(const std::string& utf8) = 0;
 };
 
 }  // namespace quorlin

@@ -78,11 +78,11 @@ TEST_F(TriggerTest, SendHotkeySearchesTheClipboardWithoutCopyingIt) {
     const FakeDict a = AddDict("Dict A");
     Create(IniWith({Record("Dict A")}));
     desk.clipboardHasText = true;
-    desk.clipboardText = "辞書";
+    desk.clipboardText = u8"辞書";
     view.visible = false;  // neither visibility nor the watch matter here
     desk.ClearLog();
     main->WMHotKey(hkSend);
-    EXPECT_EQ(main->cmbWord.text, "辞書");
+    EXPECT_EQ(main->cmbWord.text, u8"辞書");
     EXPECT_EQ(Pastes(a.box), 1u);
     EXPECT_TRUE(desk.Calls("SetClipboardText").empty());
     EXPECT_FALSE(main->FClipboardTriggered);
@@ -352,12 +352,12 @@ INSTANTIATE_TEST_SUITE_P(
     Services, WebTest,
     ::testing::Values(
         WebCase{idGoogle, "a b", "https://www.google.com/search?q=a+b&hl=ja"},
-        WebCase{idGoogle, "日本", "https://www.google.com/search?q=%E6%97%A5%E6%9C%AC&hl=ja"},
+        WebCase{idGoogle, u8"日本", "https://www.google.com/search?q=%E6%97%A5%E6%9C%AC&hl=ja"},
         WebCase{idGoogle, " \t ", "https://www.google.com/"},
         WebCase{idOnelook, "word ", "https://www.onelook.com/?w=word+"},
-        WebCase{idOnelook, "ｱ&#", "https://www.onelook.com/?w=%EF%BD%B1%26%23"},
+        WebCase{idOnelook, u8"ｱ&#", "https://www.onelook.com/?w=%EF%BD%B1%26%23"},
         WebCase{idEijiroEJ, "run", "https://eow.alc.co.jp/search?q=run"},
-        WebCase{idEijiroJE, "走る", "https://eow.alc.co.jp/search?q=%E8%B5%B0%E3%82%8B"},
+        WebCase{idEijiroJE, u8"走る", "https://eow.alc.co.jp/search?q=%E8%B5%B0%E3%82%8B"},
         WebCase{idEijiroJE, "", "https://eow.alc.co.jp/"},
         WebCase{idDictionaryCom, "1+1", "https://www.dictionary.com/browse/1%2B1"},
         WebCase{idDictionaryCom, "a/b c", "https://www.dictionary.com/browse/a%2Fb%20c"},
@@ -387,7 +387,7 @@ TEST_F(TriggerTest, WebSearchItemsFromTheSettingsFile) {
     EXPECT_EQ(main->FindMenuItem("mniWebSearchF9")->caption, "旧検索");
     EXPECT_FALSE(root->visible);
 
-    main->WordTextChanged("日本 語");
+    main->WordTextChanged(u8"日本 語");
     for (const char* name : {"mniOnelook", "mniWebSearchF7", "mniWebSearchF9"})
         EXPECT_TRUE(main->MenuCommand(main->FindMenuItem(name)->id)) << name;
     EXPECT_EQ(desk.shellOpened,
@@ -433,7 +433,7 @@ TEST_F(TriggerTest, ForwardedGroupOnlyOrUnknownGroup) {
 
 TEST_F(TriggerTest, FirstActivationSearchesTheOwnCommandLineOnce) {
     const FakeDict a = AddDict("D");
-    desk.commandLine = "\"C:\\Program Files\\Quorlin.exe\" -g グループ3 \"two words\"";
+    desk.commandLine = u8"\"C:\\Program Files\\Quorlin.exe\" -g グループ3 \"two words\"";
     Create(IniWith({Record("D", "4")}));
     main->FormActivate();
     EXPECT_EQ(main->IniData().ActiveGroup, 3);
@@ -493,9 +493,9 @@ INSTANTIATE_TEST_SUITE_P(
     Starts, InstanceTest,
     ::testing::Values(InstanceCase{"no_parameters", "Quorlin.exe", true, false, "", ""},
                       InstanceCase{"word", "Quorlin.exe apple", true, true, "", "apple"},
-                      InstanceCase{"group_and_word", "Quorlin.exe -g 英和 apple", true, true,
-                                   "英和", "apple"},
-                      InstanceCase{"group_only", "Quorlin.exe -g 英和", true, true, "英和", ""},
+                      InstanceCase{"group_and_word", u8"Quorlin.exe -g 英和 apple", true, true,
+                                   u8"英和", "apple"},
+                      InstanceCase{"group_only", u8"Quorlin.exe -g 英和", true, true, u8"英和", ""},
                       InstanceCase{"option_alone", "Quorlin.exe -g", true, false, "", ""},
                       InstanceCase{"capital_option", "Quorlin.exe -G x", true, true, "", "-G"},
                       InstanceCase{"no_window", "Quorlin.exe apple", false, false, "", ""}),

@@ -1,5 +1,6 @@
-// The fake desktop's code page 932 to UTF-8 conversion: the ranges that map to Unicode in one
-// run, and a few kanji, enough for the tests' words.
+// The fake desktop's conversions between code page 932 and UTF-8: the ranges that map to Unicode
+// in one run, and a few kanji, enough for the tests' words. A character outside them becomes "?"
+// in code page 932 (the system may choose a best fit instead; the tests don't rely on either).
 #include <cstdint>
 
 #include "common/CommaText.h"
@@ -49,7 +50,62 @@ void AppendUtf8(std::string& out, std::uint32_t cp) {
     }
 }
 
+// The next code point of UTF-8 text; a broken sequence gives U+FFFD and skips one byte.
+std::uint32_t NextCodePoint(const std::string& utf8, std::size_t& i) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3
+                               : (c >> 3) == 30 ? 4 : 0;
+    if (length == 0 || i + length > utf8.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    std::uint32_t cp = length == 1 ? c : c & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        const unsigned char t = static_cast<unsigned char>(utf8[i + k]);
+        if ((t & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        cp = cp << 6 | (t & 0x3F);
+    }
+    i += length;
+    return cp;
+}
+
 }  // namespace
+
+std::size_t Utf16Length(const std::string& utf8) {
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < utf8.size();) units += NextCodePoint(utf8, i) > 0xFFFF ? 2 : 1;
+    return units;
+}
+
+std::string FakeDesktop::Utf8ToCp932(const std::string& utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::uint32_t cp = NextCodePoint(utf8, i);
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+            continue;
+        }
+        if (cp >= 0xFF61 && cp <= 0xFF9F) {
+            out += static_cast<char>(0xA1 + (cp - 0xFF61));
+            continue;
+        }
+        bool found = false;
+        for (const Run& r : kRuns) {
+            if (cp >= r.unicode && cp <= r.unicode + (r.last - r.first)) {
+                const std::uint16_t code = static_cast<std::uint16_t>(r.first + (cp - r.unicode));
+                out += static_cast<char>(code >> 8);
+                out += static_cast<char>(code & 0xFF);
+                found = true;
+                break;
+            }
+        }
+        if (!found) out += '?';
+    }
+    return out;
+}
 
 std::string FakeDesktop::Cp932ToUtf8(const std::string& cp932) {
     std::string out;

@@ -71,6 +71,18 @@ std::string ConvertText(const std::string& in, const char* from, const char* to)
     return out;
 }
 
+// Atom names are UTF-8: only ASCII letters fold.
+bool SameNoCaseUtf8(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        const unsigned char fx = x >= 'A' && x <= 'Z' ? x - 'A' + 'a' : x;
+        const unsigned char fy = y >= 'A' && y <= 'Z' ? y - 'A' + 'a' : y;
+        if (fx != fy) return false;
+    }
+    return true;
+}
+
 std::string Cut(const std::string& s, std::size_t maxBytes) {
     return s.size() > maxBytes ? s.substr(0, maxBytes) : s;
 }
@@ -1008,12 +1020,12 @@ bool FakeDesktop::UnregisterHotKey(Wnd wnd, int id) {
 
 std::uint16_t FakeDesktop::GlobalAddAtom(const std::string& name) {
     FakeCall& call = Log("GlobalAddAtom", 0, 0, 0, 0, name);
-    if (ShouldFail("GlobalAddAtom") || name.empty() || name.size() > 255) {
+    if (ShouldFail("GlobalAddAtom") || name.empty() || Utf16Length(name) > 255) {
         call.result = false;
         return 0;
     }
     for (const auto& entry : atoms) {
-        if (SameNoCase(entry.second, name)) {
+        if (SameNoCaseUtf8(entry.second, name)) {
             auto ref = atomRefs.find(entry.first);
             atomRefs[entry.first] = (ref == atomRefs.end() ? 1 : ref->second) + 1;
             call.ret = entry.first;

@@ -56,6 +56,9 @@ struct FakeHotKey {
     std::uint32_t key = 0;
 };
 
+// The number of UTF-16 units of UTF-8 text (the fake's atom names are bounded by it).
+std::size_t Utf16Length(const std::string& utf8);
+
 class FakeDesktop : public OsPort {
 public:
     FakeDesktop();
@@ -101,18 +104,18 @@ public:
     std::map<std::uint32_t, std::uint32_t> scanCodes;  // MapVirtualKey answers; RETURN preset
 
     bool clipboardHasText = false;
-    std::string clipboardText;
+    std::string clipboardText;  // UTF-8, as the word's texts cross the port
     Wnd clipboardViewer = 0;  // head of the viewer chain
     // Called after each successful SetClipboardText, as Windows then notifies the viewer chain.
     std::function<void()> onClipboardChanged;
     std::map<int, FakeHotKey> hotkeys;                  // id -> registration
     std::set<std::pair<std::uint32_t, std::uint32_t>> heldByOthers;  // (modifiers, key)
-    std::map<std::uint16_t, std::string> atoms;
+    std::map<std::uint16_t, std::string> atoms;  // names in UTF-8
     std::map<std::uint16_t, int> atomRefs;  // reference counts (an atom absent here counts 1)
     std::set<std::string> mutexes;     // names that exist in the system
     std::string ownedMutex;            // the mutex this process holds ("" = none)
     std::map<std::string, std::string> winIni;  // "Section\nKey" -> value
-    std::string commandLine = "Quorlin.exe";
+    std::string commandLine = "Quorlin.exe";  // UTF-8
     std::string moduleFileName = "C:\\Quorlin\\Quorlin.exe";
     std::string appDataFolder;  // empty: unknown
     // Folders in which no new file can be created (the user may change their files only), as
@@ -206,6 +209,7 @@ public:
     // ASCII, half-width katakana, hiragana, katakana, full-width letters and digits and the few
     // kanji of the tests (FakeCp932.cpp); any other double-byte character becomes U+FFFD.
     std::string Cp932ToUtf8(const std::string& cp932) override;
+    std::string Utf8ToCp932(const std::string& utf8) override;
 
 private:
     bool ShouldFail(const std::string& fn);  // consumes one injected failure of fn

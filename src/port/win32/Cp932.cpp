@@ -35,17 +35,31 @@ std::string ToCp932(const wchar_t* wide, std::size_t length) {
 
 std::string ToCp932(const std::wstring& wide) { return ToCp932(wide.data(), wide.size()); }
 
-std::string ToUtf8(const std::string& cp932) {
-    const std::wstring wide = ToWide(cp932);
-    if (wide.empty() || wide.size() > INT_MAX) return std::string();
-    const int n = static_cast<int>(wide.size());
-    const int byteLength =
-        ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, nullptr, 0, nullptr, nullptr);
+std::string ToUtf8(const std::string& cp932) { return WideToUtf8(ToWide(cp932)); }
+
+std::wstring Utf8ToWide(const std::string& utf8) {
+    if (utf8.empty() || utf8.size() > INT_MAX) return std::wstring();
+    const int n = static_cast<int>(utf8.size());
+    const int wideLength = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), n, nullptr, 0);
+    if (wideLength <= 0) return std::wstring();
+    std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), n, &wide[0], wideLength);
+    return wide;
+}
+
+std::string WideToUtf8(const wchar_t* wide, std::size_t length) {
+    if (length == 0 || length > INT_MAX) return std::string();
+    const int n = static_cast<int>(length);
+    const int byteLength = ::WideCharToMultiByte(CP_UTF8, 0, wide, n, nullptr, 0, nullptr, nullptr);
     if (byteLength <= 0) return std::string();
     std::string bytes(static_cast<std::size_t>(byteLength), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, &bytes[0], byteLength, nullptr, nullptr);
+    ::WideCharToMultiByte(CP_UTF8, 0, wide, n, &bytes[0], byteLength, nullptr, nullptr);
     return bytes;
 }
+
+std::string WideToUtf8(const std::wstring& wide) { return WideToUtf8(wide.data(), wide.size()); }
+
+std::string Utf8ToCp932(const std::string& utf8) { return ToCp932(Utf8ToWide(utf8)); }
 
 }  // namespace Cp932
 }  // namespace quorlin

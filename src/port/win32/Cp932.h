@@ -15,6 +15,12 @@ std::string ToCp932(const std::wstring& wide);
 std::string ToCp932(const wchar_t* wide, std::size_t length);
 // The code page 932 text in UTF-8.
 std::string ToUtf8(const std::string& cp932);
+// UTF-8 text (the word's form) and UTF-16.
+std::wstring Utf8ToWide(const std::string& utf8);
+std::string WideToUtf8(const wchar_t* wide, std::size_t length);
+std::string WideToUtf8(const std::wstring& wide);
+// UTF-8 text in code page 932, as the system converts it.
+std::string Utf8ToCp932(const std::string& utf8);
 
 }  // namespace Cp932
 }  // namespace quorlin

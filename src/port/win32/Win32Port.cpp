@@ -396,7 +396,7 @@ bool Win32Port::WriteProfileString(const std::string& section, const std::string
 
 std::string Win32Port::GetCommandLine() {
     const wchar_t* line = ::GetCommandLineW();
-    return line ? Cp932::ToCp932(std::wstring(line)) : std::string();
+    return line ? Cp932::WideToUtf8(std::wstring(line)) : std::string();
 }
 
 int Win32Port::MessageBox(Wnd owner, const std::string& text, const std::string& caption,
@@ -563,15 +563,16 @@ std::string Win32Port::Cp932ToText(const std::string& cp932, TextEncoding to) {
 
 // --- Clipboard ------------------------------------------------------------------------------
 
-bool Win32Port::SetClipboardText(Wnd owner, const std::string& text) {
+bool Win32Port::SetClipboardText(Wnd owner, const std::string& utf8) {
     if (!OpenClipboardRetrying(H(owner))) return false;
     bool ok = ::EmptyClipboard() != FALSE;
     if (ok) {
-        // CF_TEXT ends at the first NUL, so both forms hold the same text.
-        const std::string bytes(text.c_str());
-        ok = PutClipboardData(CF_TEXT, bytes.c_str(), bytes.size() + 1);
-        const std::wstring wide = Cp932::ToWide(bytes);
-        PutClipboardData(CF_UNICODETEXT, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
+        // The text ends at the first NUL, as CF_TEXT would, so all forms hold the same text.
+        const std::wstring wide = Cp932::Utf8ToWide(std::string(utf8.c_str()));
+        ok = PutClipboardData(CF_UNICODETEXT, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
+        // A program that reads bytes gets what the system makes of the text in code page 932.
+        const std::string bytes = Cp932::ToCp932(wide);
+        PutClipboardData(CF_TEXT, bytes.c_str(), bytes.size() + 1);
         const LCID japanese = MAKELCID(MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN),
                                        SORT_DEFAULT);
         PutClipboardData(CF_LOCALE, &japanese, sizeof(japanese));
@@ -580,15 +581,15 @@ bool Win32Port::SetClipboardText(Wnd owner, const std::string& text) {
     return ok;
 }
 
-bool Win32Port::GetClipboardText(Wnd owner, std::string& text) {
+bool Win32Port::GetClipboardText(Wnd owner, std::string& utf8) {
     if (!OpenClipboardRetrying(H(owner))) return false;
-    text.clear();
+    utf8.clear();
     if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
         if (const auto* chars = static_cast<const wchar_t*>(::GlobalLock(data))) {
             const std::size_t limit = ::GlobalSize(data) / sizeof(wchar_t);
             std::size_t length = 0;
             while (length < limit && chars[length] != L'\0') ++length;
-            text = Cp932::ToCp932(chars, length);
+            utf8 = Cp932::WideToUtf8(chars, length);
             ::GlobalUnlock(data);
         }
     } else if (HANDLE bytes = ::GetClipboardData(CF_TEXT)) {
@@ -596,7 +597,7 @@ bool Win32Port::GetClipboardText(Wnd owner, std::string& text) {
             const std::size_t limit = ::GlobalSize(bytes);
             std::size_t length = 0;
             while (length < limit && chars[length] != '\0') ++length;
-            text.assign(chars, length);
+            utf8 = Cp932::ToUtf8(std::string(chars, length));
             ::GlobalUnlock(bytes);
         }
     }
@@ -620,17 +621,17 @@ bool Win32Port::UnregisterHotKey(Wnd wnd, int id) {
     return ::UnregisterHotKey(H(wnd), id) != FALSE;
 }
 
-std::uint16_t Win32Port::GlobalAddAtom(const std::string& name) {
-    // Atom names hold at most 255 bytes of code page 932, as for the ANSI function: a longer
-    // text fails here instead of arriving at a receiver that reads 255 bytes.
+std::uint16_t Win32Port::GlobalAddAtom(const std::string& utf8) {
+    // Atom names hold at most 255 characters: a longer text fails here instead of arriving cut.
+    const std::wstring name = Cp932::Utf8ToWide(utf8);
     if (name.empty() || name.size() > 255) return 0;
-    return ::GlobalAddAtomW(Cp932::ToWide(name).c_str());
+    return ::GlobalAddAtomW(name.c_str());
 }
 
 std::string Win32Port::GlobalGetAtomName(std::uint16_t atom) {
     wchar_t buffer[257] = {};
     const UINT length = ::GlobalGetAtomNameW(atom, buffer, 257);
-    return Cp932::ToCp932(buffer, length);
+    return Cp932::WideToUtf8(buffer, length);
 }
 
 void Win32Port::GlobalDeleteAtom(std::uint16_t atom) { ::GlobalDeleteAtom(atom); }
@@ -726,5 +727,7 @@ bool Win32Port::ShellOpen(Wnd owner, const std::string& url, int showCommand) {
 }
 
 std::string Win32Port::Cp932ToUtf8(const std::string& cp932) { return Cp932::ToUtf8(cp932); }
+
+std::string Win32Port::Utf8ToCp932(const std::string& utf8) { return Cp932::Utf8ToCp932(utf8); }
 
 }  // namespace quorlin

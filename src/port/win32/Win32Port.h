@@ -92,6 +92,7 @@ public:
                  const std::string& data, std::uint32_t timeoutMs) override;
     bool ShellOpen(Wnd owner, const std::string& url, int showCommand) override;
     std::string Cp932ToUtf8(const std::string& cp932) override;
+    std::string Utf8ToCp932(const std::string& utf8) override;
 
 private:
     void* mutex_ = nullptr;  // HANDLE of the named mutex
