@@ -25,6 +25,7 @@
 //                                   (at most --timeout-ms); prints "samples=N hung=K unanswered=U
 //                                   max_ms=M" (M with two decimals)
 //   now                             the shared clock of the fixtures' logs, in milliseconds
+//   cp932-hex TEXT                  the system's conversion of TEXT to code page 932, as hex bytes
 //   idle SEL CHILD                  waits until the window's thread has handled what was posted to
 //                                   it so far: posts BM_SETSTATE to the button CHILD and waits until
 //                                   it shows (a window that answers sent messages while it works,
@@ -506,6 +507,17 @@ public:
                 }
             }
             Out("idle");
+            return 0;
+        }
+        if (cmd == L"cp932-hex") {
+            const std::string bytes = fixture::ToCodePage(PosText(1, "TEXT"), 932);
+            std::string hex;
+            char two[3];
+            for (unsigned char c : bytes) {
+                snprintf(two, sizeof two, "%02X", c);
+                hex += two;
+            }
+            Out(hex);
             return 0;
         }
         if (cmd == L"now") {
