@@ -61,12 +61,13 @@ echo "demo: searching \"$WORD\""
 quorlin_search "$WORD"
 for id in A B; do
   wait_log "$id" 'WM_KEYUP wParam=0xD' 20 || echo "demo: dictionary $id got no Enter"
-  drv wait-text --hwnd "${FX_EDIT[$id]}" --text "$WORD" --timeout-ms 10000 >/dev/null || true
 done
 
 status=0
 for id in A B; do
-  text="$(drv get-text --hwnd "${FX_EDIT[$id]}")"
+  # The box's text as the dictionary read it at Enter. (Under Wine, WM_GETTEXT of an ANSI rich
+  # edit that holds double-byte text is empty; the fixture asks its rich edit with EM_GETTEXTEX.)
+  text="$(log_events "$id" | grep '^text=' | tail -n 1 | sed 's/^text=//')"
   echo "demo: dictionary $id received (message log):"
   log_events "$id" | grep -E 'EM_SETSEL|WM_PASTE|WM_KEY|WM_CHAR|WM_SETFOCUS|^text=' | sed 's/^/    /'
   echo "demo: dictionary $id's search box now holds: $text"

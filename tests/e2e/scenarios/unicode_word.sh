@@ -46,6 +46,8 @@ scenario_unicode_words() {
       wait_log "$id" "^[0-9]+ text=$word\$" 20 ||
         fail "\"$word\": $id holds \"$(log_events "$id" | grep '^text=' | tail -n 1)\""
     done
+    got="$(drv clipboard-get)"
+    [ "$got" = "$word" ] || fail "\"$word\": the clipboard's CF_UNICODETEXT is \"$got\""
     want="$(drv cp932-hex "$word")"
     for id in A RA; do
       wait_count "$id" '^[0-9]+ ansi=' "$n" || fail "\"$word\": $id was not searched"
