@@ -3,12 +3,12 @@
 #include <string>
 
 #include "common/CommandLine.h"
-#include "common/Cp932Bytes.h"
+#include "common/Utf8Text.h"
 
 namespace quorlin {
 
 namespace {
-constexpr std::size_t kMaxAtomBytes = 255;
+constexpr std::size_t kMaxAtomUnits = 255;  // UTF-16 units of an atom name
 constexpr std::uint32_t kWindowWaitMs = 5000;  // how long a second start waits for the window
 constexpr std::uint32_t kWindowPollMs = 50;
 }  // namespace
@@ -35,11 +35,12 @@ bool ClaimFirstInstance(OsPort& port) {
         std::string group, word;
         ParseCommandLine(port, group, word);
         if (!group.empty() || !word.empty()) {
-            // An atom name holds 255 bytes: a longer text goes cut at its last whole character.
+            // An atom name holds 255 characters: a longer text goes cut at its last whole
+            // character. Both are UTF-8 here; the receiver converts the group name.
             const std::uint16_t groupAtom =
-                group.empty() ? 0 : port.GlobalAddAtom(Cp932Truncate(group, kMaxAtomBytes));
+                group.empty() ? 0 : port.GlobalAddAtom(Utf8TruncateUnits(group, kMaxAtomUnits));
             const std::uint16_t wordAtom =
-                word.empty() ? 0 : port.GlobalAddAtom(Cp932Truncate(word, kMaxAtomBytes));
+                word.empty() ? 0 : port.GlobalAddAtom(Utf8TruncateUnits(word, kMaxAtomUnits));
             if (!port.PostMessage(running, msg::WM_FORWARDCOMMANDLINE, groupAtom, wordAtom)) {
                 // Nobody will read them: don't leave them in the global atom table.
                 if (groupAtom != 0) port.GlobalDeleteAtom(groupAtom);

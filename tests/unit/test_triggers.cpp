@@ -514,14 +514,17 @@ TEST(InstanceFirstTest, TooLongTextsAreCutAtTheLastWholeCharacter) {
         std::string word;
         std::string posted;
     };
+    // The command line is UTF-8 and an atom name holds 255 UTF-16 units: a kanji takes one unit
+    // (three bytes), a character beyond the basic plane two.
+    const std::string kanji1 = u8"表", smiley = u8"😀";
     std::string kanji;
-    for (int i = 0; i < 128; ++i) kanji += "表";  // 256 bytes
+    for (int i = 0; i < 256; ++i) kanji += kanji1;
     const Case cases[] = {
         {"single bytes", std::string(300, 'a'), std::string(255, 'a')},
-        {"a character across the limit", std::string(254, 'a') + "表b", std::string(254, 'a')},
-        {"a character ending at the limit", std::string(253, 'a') + "表b", std::string(253, 'a') + "表"},
-        {"double bytes only", kanji, kanji.substr(0, 254)},
-        {"255 bytes pass whole", std::string(255, 'z'), std::string(255, 'z')},
+        {"a character across the limit", std::string(254, 'a') + smiley + "b", std::string(254, 'a')},
+        {"a character ending at the limit", std::string(253, 'a') + smiley + "b", std::string(253, 'a') + smiley},
+        {"kanji only", kanji, kanji.substr(0, 255 * 3)},
+        {"255 units pass whole", std::string(255, 'z'), std::string(255, 'z')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
