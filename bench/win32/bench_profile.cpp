@@ -93,6 +93,8 @@ public:
     // The benchmark's files are code page 932: no conversion is ever asked for.
     std::string TextToCp932(const std::string& bytes, TextEncoding) override { return bytes; }
     std::string Cp932ToText(const std::string& cp932, TextEncoding) override { return cp932; }
+    std::string TextToUtf8(const std::string& bytes, TextEncoding) override { return bytes; }
+    std::string Utf8ToText(const std::string& utf8, TextEncoding) override { return utf8; }
     bool GetVersion(OsVersion& out) override {
         out = OsVersion{2, 10, 0};  // an NT system: win.ini is left alone
         return true;

@@ -12,6 +12,7 @@
 #include "main/QuorlinProgram.h"
 #include "main/QuorlinWebSearch.h"
 #include "settings/IniFile.h"
+#include "settings/IniText.h"
 #include "settings/QuorlinHotKeyUnit.h"
 
 namespace quorlin {
@@ -155,7 +156,7 @@ void TQuorlinMain::FormCreate() {
     FNextClipViewer = port_.SetClipboardViewer(view_.Handle());
     RegisterHotKeys();
 
-    cmbWord.items = UnpackCommaText(port_.Cp932ToUtf8(FIniData->History));
+    cmbWord.items = UnpackCommaText(FIniData->History);  // both UTF-8
     if (cmbWord.items.size() > kMaxHistory) cmbWord.items.resize(kMaxHistory);
     view_.Refresh(MainPart::WordBox);
 }
@@ -356,7 +357,8 @@ void TQuorlinMain::mnuSettingsClick() {
 void TQuorlinMain::LoadWebServices() {
     std::string bytes;
     if (!port_.ReadFile(FIniData->IniFileName(), bytes)) bytes.clear();
-    FWebServices = WebServicesFromIni(TIniFile(std::move(bytes)));
+    // A Unicode settings file is read in code page 932, as the settings record reads it.
+    FWebServices = WebServicesFromIni(TIniFile(TIniText(port_, std::move(bytes)).Text()));
     FindMenuItem(idIppatsuRoot)->items = WebSearchItems(FWebServices);
     view_.Refresh(MainPart::Menu);
 }

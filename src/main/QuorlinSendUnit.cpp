@@ -87,7 +87,7 @@ void TQuorlinMain::btnSendClick() {
     if (cmbWord.items.size() >= kMaxHistory)
         cmbWord.items.erase(cmbWord.items.begin() + (kMaxHistory - 1));
     cmbWord.items.insert(cmbWord.items.begin(), cmbWord.text);
-    ini.History = port_.Utf8ToCp932(PackCommaText(cmbWord.items));
+    ini.History = PackCommaText(cmbWord.items);  // both UTF-8
     view_.Refresh(MainPart::WordBox);
 
     if (!FClipboardTriggered) {

@@ -191,6 +191,10 @@ public:
     // the bytes are returned unchanged.
     virtual std::string TextToCp932(const std::string& bytes, TextEncoding from) = 0;
     virtual std::string Cp932ToText(const std::string& cp932, TextEncoding to) = 0;
+    // Text of a file in an encoding (a Unicode one without its mark) in UTF-8, and back; for
+    // the word history, which keeps every character. Code page 932 converts as the system does.
+    virtual std::string TextToUtf8(const std::string& bytes, TextEncoding from) = 0;
+    virtual std::string Utf8ToText(const std::string& utf8, TextEncoding to) = 0;
 
     // --- Clipboard ---------------------------------------------------------------------
     // Puts the UTF-8 text as CF_UNICODETEXT (exactly), CF_TEXT (the system's conversion to code

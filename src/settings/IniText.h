@@ -16,6 +16,8 @@ public:
     TextEncoding Encoding() const { return encoding_; }
     // The file's text in code page 932.
     const std::string& Text() const { return text_; }
+    // The file's bytes without the mark (a Unicode file's own text; empty for code page 932).
+    const std::string& Original() const { return original_; }
     // The bytes to write for an edited text: in the file's encoding, with its mark. A line that
     // reads as one of the file's lines keeps that line's original bytes, so characters that
     // code page 932 lacks survive in every line the program did not change.

@@ -8,6 +8,7 @@
 #include "common/IntText.h"
 #include "common/PathText.h"
 #include "common/QuorlinMiscUnit.h"
+#include "common/Utf8Text.h"
 #include "port/OsPort.h"
 #include "settings/IniFile.h"
 #include "settings/IniText.h"
@@ -78,6 +79,14 @@ const ScalarField kFieldsAfterAppList[] = {
     Bool("ShowGroupCombo", &D::ShowGroupCombo),
 };
 
+// The word history keeps every character of its words: in memory it is UTF-8. A file that can
+// hold it in code page 932 stays code page 932; one that cannot is written as UTF-8 with a mark.
+const char* const kHistoryKey = "History";
+const char kUtf8Mark[] = "\xEF\xBB\xBF";
+// Stands for the history in the code page 932 text of a Unicode file until the file's bytes
+// are made, where it is replaced by the history in the file's encoding.
+const char* const kHistoryStandIn = "<<QuorlinHistory-5b1e0c>>";
+
 // A missing key or a value that is no integer leaves the field as it is.
 template <std::size_t N>
 void ReadFields(const TIniFile& ini, const ScalarField (&fields)[N], TQuorlinIniData& d) {
@@ -96,11 +105,14 @@ void ReadFields(const TIniFile& ini, const ScalarField (&fields)[N], TQuorlinIni
     }
 }
 
+// `history`: the History value as the file's text holds it.
 template <std::size_t N>
-void WriteFields(TIniFile& ini, const ScalarField (&fields)[N], const TQuorlinIniData& d) {
+void WriteFields(TIniFile& ini, const ScalarField (&fields)[N], const TQuorlinIniData& d,
+                 const std::string& history) {
     for (const ScalarField& f : fields) {
-        const std::string value = f.legacy    ? std::string()
-                                  : f.text    ? d.*f.text
+        const std::string value = f.legacy                 ? std::string()
+                                  : f.text == &D::History ? history
+                                  : f.text                 ? d.*f.text
                                   : f.integer ? std::to_string(d.*f.integer)
                                               : std::string(d.*f.boolean ? "1" : "0");
         ini.WriteString(kMainSection, f.key, value);
@@ -117,6 +129,29 @@ void CopyFields(const ScalarField (&fields)[N], const TQuorlinIniData& from, TQu
         else
             to.*f.boolean = from.*f.boolean;
     }
+}
+
+// The file's bytes for its edited text: in `encoding` (a code page 932 file that now needs
+// Unicode becomes UTF-8 with a mark), the history's stand-in replaced by the history itself.
+std::string FileBytes(OsPort& port, const TIniText& file, const std::string& text,
+                      TextEncoding encoding, const std::string& historyUtf8) {
+    if (encoding == file.Encoding() && encoding == TextEncoding::Cp932) return file.Encode(text);
+    std::string out = encoding == file.Encoding()
+                          ? file.Encode(text)
+                          : std::string(kUtf8Mark) + port.Cp932ToText(text, encoding);
+    // As WriteString writes a value: line breaks and NUL bytes become blanks.
+    std::string history = historyUtf8;
+    for (char& c : history)
+        if (c == '\r' || c == '\n' || c == '\0') c = ' ';
+    const std::string standIn = port.Cp932ToText(kHistoryStandIn, encoding);
+    const std::size_t unit = encoding == TextEncoding::Utf16Le ? 2 : 1;
+    for (std::size_t at = out.find(standIn); at != std::string::npos;
+         at = out.find(standIn, at + 1)) {
+        if (at % unit != 0) continue;  // both marks have an even length
+        out.replace(at, standIn.size(), port.Utf8ToText(history, encoding));
+        break;
+    }
+    return out;
 }
 
 std::string DefaultGroupName(int slot) {
@@ -178,7 +213,8 @@ std::string TQuorlinIniData::IniFileName() const { return LocateIniFile(port_).p
 void TQuorlinIniData::LoadFromIni() {
     std::string bytes;
     if (!port_.ReadFile(IniFileName(), bytes)) bytes.clear();  // a missing file reads as empty
-    const TIniFile ini(TIniText(port_, std::move(bytes)).Text());
+    const TIniText file(port_, std::move(bytes));
+    const TIniFile ini(file.Text());
     ReadFields(ini, kFieldsBeforeAppList, *this);
 
     ActivateAppList.clear();
@@ -202,6 +238,15 @@ void TQuorlinIniData::LoadFromIni() {
     }
 
     ReadFields(ini, kFieldsAfterAppList, *this);
+    // The history in UTF-8: a Unicode file's own text, a code page 932 one converted.
+    std::string history;
+    if (file.Encoding() == TextEncoding::Cp932) {
+        if (ini.ReadValue(kMainSection, kHistoryKey, history)) History = port_.Cp932ToUtf8(history);
+    } else {
+        const TIniFile unicode(port_.TextToUtf8(file.Original(), file.Encoding()));
+        if (unicode.ReadValue(kMainSection, kHistoryKey, history))
+            History = Utf8WithoutCutEnd(history);  // a value cut at its byte limit
+    }
 
     DicGroups.Clear();
     for (int n = 0; n < TQuorlinDicGroups::kCount; ++n) {
@@ -240,7 +285,14 @@ void TQuorlinIniData::SaveToIni() const {
         throw failure;
     const TIniText file(port_, std::move(bytes));
     TIniFile ini(file.Text());
-    WriteFields(ini, kFieldsBeforeAppList, *this);
+    // A history that code page 932 cannot hold makes a code page 932 file a UTF-8 one.
+    const std::string historyCp932 = port_.Utf8ToCp932(History);
+    const bool historyFits = port_.Cp932ToUtf8(historyCp932) == History;
+    const TextEncoding encoding = file.Encoding() != TextEncoding::Cp932 ? file.Encoding()
+                                  : historyFits                         ? TextEncoding::Cp932
+                                                                        : TextEncoding::Utf8;
+    const std::string history = encoding == TextEncoding::Cp932 ? historyCp932 : kHistoryStandIn;
+    WriteFields(ini, kFieldsBeforeAppList, *this, history);
 
     // The two lists replace their sections where these stand, so that a save of a saved file
     // changes nothing.
@@ -255,7 +307,7 @@ void TQuorlinIniData::SaveToIni() const {
     }
     ini.ReplaceSection(kActivateAppSection, entries);
 
-    WriteFields(ini, kFieldsAfterAppList, *this);
+    WriteFields(ini, kFieldsAfterAppList, *this, history);
 
     entries.clear();
     entries.reserve(static_cast<std::size_t>(Dictionaries.Count()));
@@ -267,7 +319,8 @@ void TQuorlinIniData::SaveToIni() const {
         ini.WriteString(kDicGroupsSection, std::to_string(n), DicGroups.Items(n).Text);
 
     if (where.inAppData) port_.CreateFolder(ExtractFileDir(path));
-    if (!port_.ReplaceFile(path, file.Encode(ini.Serialize()))) throw failure;
+    if (!port_.ReplaceFile(path, FileBytes(port_, file, ini.Serialize(), encoding, History)))
+        throw failure;
 
     if (GetWindowsKind(port_) == wkWin98) {
         const std::string state =

@@ -55,7 +55,7 @@ public:
     std::string FontName = "ＭＳ Ｐゴシック";
     std::int32_t FontSize = 9;
     std::vector<std::string> ActivateAppList;  // "hotkey text=caption" lines
-    std::string History;                       // comma text, newest first
+    std::string History;                       // comma text, newest first, in UTF-8
     std::int32_t ActiveGroup = 0;
     TQuorlinDicGroups DicGroups;
     bool ShowGroupCombo = true;

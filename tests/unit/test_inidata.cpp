@@ -148,7 +148,7 @@ TEST_F(IniDataTest, SaveWritesEveryFieldAndLoadReadsItBack) {
     d.NoEnterToPDIC = false;
     d.FontName = "ＭＳ ゴシック";
     d.FontSize = 12;
-    d.History = "\"a b\",表示,c";
+    d.History = u8"\"a b\",表示,c";
     d.ActiveGroup = 40;
     d.ShowGroupCombo = false;
     d.Width = 300;
@@ -181,7 +181,7 @@ TEST_F(IniDataTest, SaveWritesEveryFieldAndLoadReadsItBack) {
     EXPECT_FALSE(r.NoEnterToPDIC);
     EXPECT_EQ(r.FontName, "ＭＳ ゴシック");
     EXPECT_EQ(r.FontSize, 12);
-    EXPECT_EQ(r.History, "\"a b\",表示,c");
+    EXPECT_EQ(r.History, u8"\"a b\",表示,c");
     EXPECT_EQ(r.ActiveGroup, 40);
     EXPECT_FALSE(r.ShowGroupCombo);
     EXPECT_EQ(r.Width, 300);
@@ -583,7 +583,10 @@ std::size_t Occurrences(const std::string& text, const std::string& part) {
 }
 
 TEST_F(IniDataTest, UnicodeFilesAreReadAndWrittenInTheirEncoding) {
-    // Characters that code page 932 lacks (é, the cup) stay in every line the save leaves alone.
+    // Characters that code page 932 lacks (é, the cup) stay in every line the save leaves alone,
+    // and in the history, which keeps every character of its words (it is UTF-8 in memory).
+    const std::string history = reinterpret_cast<const char*>(u8"辞書,caf\xC3\xA9");
+    const std::string newer = reinterpret_cast<const char*>(u8"新語,") + history;
     const std::string content = reinterpret_cast<const char*>(
         u8"[Quorlin]\r\nHistory=辞書,caf\xC3\xA9\r\n[Dictionaries]\r\n0=\"英和 辞典\",QuorlinFixture,10,20,Edit,0,,\r\n"
         u8"[DicGroups]\r\n1=英和\r\n[Other]\r\nnote=caf\xC3\xA9 \xE2\x98\x95\r\n");
@@ -605,8 +608,8 @@ TEST_F(IniDataTest, UnicodeFilesAreReadAndWrittenInTheirEncoding) {
         EXPECT_EQ(d.Dictionaries.Items(0).Caption(), "英和 辞典");
         EXPECT_EQ(d.Dictionaries.Items(0).ControlClass(), "Edit");
         EXPECT_EQ(d.DicGroups.Items(1).Name(), "英和");
-        EXPECT_EQ(d.History, "辞書,caf?");
-        d.History = "新語," + d.History;
+        EXPECT_EQ(d.History, history);
+        d.History = newer;
         d.SaveToIni();
 
         const std::string saved = ReadIni();
@@ -614,7 +617,7 @@ TEST_F(IniDataTest, UnicodeFilesAreReadAndWrittenInTheirEncoding) {
         EXPECT_EQ(saved.substr(0, c.mark.size()), c.mark);
         EXPECT_EQ(Occurrences(saved, in(u8"[Quorlin]")), 1u);
         EXPECT_EQ(Occurrences(saved, in(u8"[Dictionaries]")), 1u);
-        EXPECT_NE(saved.find(in(u8"History=新語,辞書,caf?\r\n")), std::string::npos);
+        EXPECT_NE(saved.find(in(u8"History=新語,辞書,caf\xC3\xA9\r\n")), std::string::npos);
         EXPECT_NE(saved.find(in(u8"0=\"英和 辞典\",QuorlinFixture,10,20,Edit,0,,\r\n")), std::string::npos);
         EXPECT_NE(saved.find(in(u8"1=英和\r\n")), std::string::npos);
         EXPECT_NE(saved.find(in(u8"[Other]\r\nnote=caf\xC3\xA9 \xE2\x98\x95\r\n")), std::string::npos);
@@ -623,11 +626,62 @@ TEST_F(IniDataTest, UnicodeFilesAreReadAndWrittenInTheirEncoding) {
         // Read back, the file gives the same record; a second save changes nothing.
         TQuorlinIniData again(fake);
         again.LoadFromIni();
-        EXPECT_EQ(again.History, "新語,辞書,caf?");
+        EXPECT_EQ(again.History, newer);
         EXPECT_EQ(again.Dictionaries.Items(0).Caption(), "英和 辞典");
         again.SaveToIni();
         EXPECT_EQ(ReadIni(), saved);
     }
+}
+
+TEST_F(IniDataTest, AHistoryOutsideCodePage932MakesTheFileUtf8) {
+    // A code page 932 file stays so byte for byte while its history fits, and becomes UTF-8 with
+    // a mark when the history holds a word that code page 932 lacks; the rest converts.
+    const std::string before =
+        "[Quorlin]\r\nHistory=辞書,\"a b\"\r\n[Dictionaries]\r\n0=\"英和 辞典\",F,1,2,Edit,0,,\r\n";
+    WriteIni(before);
+    TQuorlinIniData d(fake);
+    d.LoadFromIni();
+    EXPECT_EQ(d.History, reinterpret_cast<const char*>(u8"辞書,\"a b\""));
+    d.SaveToIni();
+    const std::string first = ReadIni();
+    const std::size_t historyEnd = before.find("\r\n[Dictionaries]");
+    EXPECT_EQ(first.compare(0, historyEnd, before, 0, historyEnd), 0) << first;  // no mark
+    EXPECT_NE(first.find("0=\"英和 辞典\",F,1,2,Edit,0,,\r\n"), std::string::npos);
+    d.SaveToIni();
+    EXPECT_EQ(ReadIni(), first);  // code page 932, as it came
+    d.History = reinterpret_cast<const char*>(u8"naïve,😀,Ωμέγα,辞書");
+    d.SaveToIni();
+    const std::string saved = ReadIni();
+    EXPECT_EQ(saved.substr(0, 3), "\xEF\xBB\xBF");
+    // (Literals outside code page 932 stay out of the test macros, which quote their arguments.)
+    const std::string line = reinterpret_cast<const char*>(u8"History=naïve,😀,Ωμέγα,辞書\r\n");
+    EXPECT_NE(saved.find(line), std::string::npos) << saved;
+    EXPECT_NE(saved.find(reinterpret_cast<const char*>(u8"0=\"英和 辞典\",F,1,2,Edit,0,,\r\n")),
+              std::string::npos);
+
+    TQuorlinIniData again(fake);
+    again.LoadFromIni();
+    EXPECT_EQ(again.History, d.History);
+    EXPECT_EQ(again.Dictionaries.Items(0).Caption(), "英和 辞典");
+    again.SaveToIni();
+    EXPECT_EQ(ReadIni(), saved);
+}
+
+TEST_F(IniDataTest, AUtf16FileKeepsAHistoryOutsideCodePage932) {
+    WriteIni(std::string("\xFF\xFE") + Utf16Le("[Quorlin]\r\nX=5\r\n"));
+    TQuorlinIniData d(fake);
+    d.LoadFromIni();
+    const std::string history = reinterpret_cast<const char*>(u8"straße,简体,😀");
+    d.History = history;
+    d.SaveToIni();
+    const std::string saved = ReadIni();
+    EXPECT_EQ(saved.substr(0, 2), "\xFF\xFE");
+    const std::string line = Utf16Le(reinterpret_cast<const char*>(u8"History=straße,简体,😀\r\n"));
+    EXPECT_NE(saved.find(line), std::string::npos);
+    TQuorlinIniData again(fake);
+    again.LoadFromIni();
+    EXPECT_EQ(again.History, history);
+    EXPECT_EQ(again.X, 5);
 }
 
 TEST_F(IniDataTest, FileWithoutMarkStaysCodePage932) {

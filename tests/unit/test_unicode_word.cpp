@@ -126,5 +126,37 @@ TEST_F(UnicodeWordTest, TheWebSearchEncodesTheWordItself) {
     EXPECT_EQ(desk.shellOpened[0], "https://www.google.com/search?q=caf%C3%A9+%F0%9F%98%80&hl=ja");
 }
 
+TEST_F(UnicodeWordTest, TheHistorySurvivesARestart) {
+    AddDict("D");
+    Create(IniWith({Record("D")}));
+    for (const std::string& word : kWords) {
+        main->WordTextChanged(word);
+        main->btnSendClick();
+    }
+    const std::vector<std::string> history = main->cmbWord.items;
+    bool canClose = false;
+    main->FormCloseQuery(canClose);
+    main->FormDestroy();
+    EXPECT_EQ(ReadIni().substr(0, 3), "\xEF\xBB\xBF");  // UTF-8 with its mark
+    Create();
+    EXPECT_EQ(main->cmbWord.items, history);
+    // Destinations and settings read as before.
+    EXPECT_EQ(main->IniData().Dictionaries.Count(), 1);
+    EXPECT_EQ(main->IniData().Dictionaries.Items(0).Caption(), "D");
+}
+
+TEST_F(UnicodeWordTest, AHistoryInCodePage932KeepsTheFileCodePage932) {
+    AddDict("D");
+    Create(IniWith({Record("D")}, "History=日本語,\"a b\"\r\n"));
+    EXPECT_EQ(main->cmbWord.items, (std::vector<std::string>{u8"日本語", "a b"}));
+    main->WordTextChanged(u8"辞書");
+    main->btnSendClick();
+    bool canClose = false;
+    main->FormCloseQuery(canClose);
+    const std::string saved = ReadIni();
+    EXPECT_NE(saved.find("History=辞書,日本語,\"a b\"\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.substr(0, 3), "\xEF\xBB\xBF");
+}
+
 }  // namespace
 }  // namespace quorlin

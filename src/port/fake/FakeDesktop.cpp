@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "common/Cp932Bytes.h"
+#include "common/Utf8Text.h"
 
 namespace quorlin {
 
@@ -942,6 +943,38 @@ std::string FakeDesktop::Cp932ToText(const std::string& cp932, TextEncoding to) 
     Log("Cp932ToText", 0, static_cast<std::uint64_t>(to), cp932.size());
     if (to == TextEncoding::Cp932) return cp932;
     return ConvertText(cp932, "CP932", to == TextEncoding::Utf8 ? "UTF-8" : "UTF-16LE");
+}
+
+std::string FakeDesktop::TextToUtf8(const std::string& bytes, TextEncoding from) {
+    Log("TextToUtf8", 0, static_cast<std::uint64_t>(from), bytes.size());
+    if (from == TextEncoding::Utf8) return bytes;
+    if (from == TextEncoding::Cp932) return Cp932ToUtf8(bytes);
+    return ConvertText(bytes, "UTF-16LE", "UTF-8");
+}
+
+std::string FakeDesktop::Utf8ToText(const std::string& utf8, TextEncoding to) {
+    Log("Utf8ToText", 0, static_cast<std::uint64_t>(to), utf8.size());
+    if (to == TextEncoding::Utf8) return utf8;
+    if (to == TextEncoding::Cp932) return Utf8ToCp932(utf8);
+    return ConvertText(utf8, "UTF-8", "UTF-16LE");
+}
+
+std::string FakeDesktop::Cp932ToUtf8(const std::string& cp932) {
+    return ConvertText(cp932, "CP932", "UTF-8");
+}
+
+std::string FakeDesktop::Utf8ToCp932(const std::string& utf8) {
+    return ConvertText(utf8, "UTF-8", "CP932");
+}
+
+std::size_t Utf16Length(const std::string& utf8) {
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t length = Utf8CharLen(utf8, i);
+        units += length == 4 ? 2 : 1;
+        i += length;
+    }
+    return units;
 }
 
 // --- Clipboard ----------------------------------------------------------------------------------------

@@ -192,6 +192,8 @@ public:
     bool IsFileReadOnly(const std::string& path) override;
     std::string TextToCp932(const std::string& bytes, TextEncoding from) override;
     std::string Cp932ToText(const std::string& cp932, TextEncoding to) override;
+    std::string TextToUtf8(const std::string& bytes, TextEncoding from) override;
+    std::string Utf8ToText(const std::string& utf8, TextEncoding to) override;
     bool SetClipboardText(Wnd owner, const std::string& text) override;
     bool GetClipboardText(Wnd owner, std::string& text) override;
     Wnd SetClipboardViewer(Wnd wnd) override;
@@ -206,8 +208,7 @@ public:
     bool DdePoke(const std::string& service, const std::string& topic, const std::string& item,
                  const std::string& data, std::uint32_t timeoutMs) override;
     bool ShellOpen(Wnd owner, const std::string& url, int showCommand) override;
-    // ASCII, half-width katakana, hiragana, katakana, full-width letters and digits and the few
-    // kanji of the tests (FakeCp932.cpp); any other double-byte character becomes U+FFFD.
+    // Through iconv's CP932, as TextToCp932: a character that code page 932 lacks becomes "?".
     std::string Cp932ToUtf8(const std::string& cp932) override;
     std::string Utf8ToCp932(const std::string& utf8) override;
 

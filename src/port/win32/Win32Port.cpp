@@ -561,6 +561,18 @@ std::string Win32Port::Cp932ToText(const std::string& cp932, TextEncoding to) {
     return bytes;
 }
 
+std::string Win32Port::TextToUtf8(const std::string& bytes, TextEncoding from) {
+    if (from == TextEncoding::Utf8 || bytes.empty()) return bytes;
+    if (from == TextEncoding::Cp932) return Cp932::ToUtf8(bytes);
+    return Cp932::WideToUtf8(Utf16LeToWide(bytes));
+}
+
+std::string Win32Port::Utf8ToText(const std::string& utf8, TextEncoding to) {
+    if (to == TextEncoding::Utf8 || utf8.empty()) return utf8;
+    if (to == TextEncoding::Cp932) return Cp932::Utf8ToCp932(utf8);
+    return WideToUtf16Le(Cp932::Utf8ToWide(utf8));
+}
+
 // --- Clipboard ------------------------------------------------------------------------------
 
 bool Win32Port::SetClipboardText(Wnd owner, const std::string& utf8) {

@@ -74,6 +74,8 @@ public:
     bool IsFileReadOnly(const std::string& path) override;
     std::string TextToCp932(const std::string& bytes, TextEncoding from) override;
     std::string Cp932ToText(const std::string& cp932, TextEncoding to) override;
+    std::string TextToUtf8(const std::string& bytes, TextEncoding from) override;
+    std::string Utf8ToText(const std::string& utf8, TextEncoding to) override;
 
     bool SetClipboardText(Wnd owner, const std::string& text) override;
     bool GetClipboardText(Wnd owner, std::string& text) override;
