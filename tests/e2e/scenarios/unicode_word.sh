@@ -2,7 +2,8 @@
 # Words outside code page 932: set as Unicode text into the word box, searched, and read back from
 # Unicode stand-in dictionaries (an Edit and a RichEdit20W) as UTF-16, where the exact code points
 # must arrive, and from ANSI ones (an ANSI Edit and a RichEdit20A), where the text must be what
-# the system makes of it in code page 932. The history keeps the words over a restart.
+# the system makes of it in code page 932. The history keeps the words over a restart, in a
+# settings file that has become UTF-8 with a mark.
 
 UNICODE_WORDS=(café naïve straße 简体 Ωμέγα 😀 辞書)
 
@@ -63,6 +64,10 @@ scenario_unicode_words() {
   quorlin_close
   [ "$Q_EXIT" = 0 ] || fail "exit code $Q_EXIT"
   cp "$Q_INI" "$E2E_DIR/unicode.ini"
+  # The history holds words that code page 932 lacks: the file is UTF-8 with its mark now.
+  [ "$(head -c 3 "$Q_INI" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "the INI file has no UTF-8 mark"
+  grep -qF "History=$(printf '%s\n' "${UNICODE_WORDS[@]}" | tac | paste -sd,)" "$Q_INI" ||
+    fail "History in the file: $(grep -a '^History=' "$Q_INI")"
   quorlin_start
   history="$(quorlin_history)"
   [ "$history" = "$expected" ] || fail "history after the restart: $(echo "$history" | paste -sd,)"
