@@ -240,12 +240,13 @@ void TQuorlinIniData::LoadFromIni() {
     ReadFields(ini, kFieldsAfterAppList, *this);
     // The history in UTF-8: a Unicode file's own text, a code page 932 one converted.
     std::string history;
-    if (file.Encoding() == TextEncoding::Cp932) {
-        if (ini.ReadValue(kMainSection, kHistoryKey, history)) History = port_.Cp932ToUtf8(history);
-    } else {
-        const TIniFile unicode(port_.TextToUtf8(file.Original(), file.Encoding()));
-        if (unicode.ReadValue(kMainSection, kHistoryKey, history))
-            History = Utf8WithoutCutEnd(history);  // a value cut at its byte limit
+    if (ini.ReadValue(kMainSection, kHistoryKey, history)) {
+        History = port_.Cp932ToUtf8(history);
+        if (file.Encoding() != TextEncoding::Cp932) {
+            const TIniFile unicode(port_.TextToUtf8(file.Original(), file.Encoding()));
+            if (unicode.ReadValue(kMainSection, kHistoryKey, history))
+                History = Utf8WithoutCutEnd(history);  // a value cut at its byte limit
+        }
     }
 
     DicGroups.Clear();
