@@ -24,16 +24,18 @@ std::string Utf8TruncateUnits(const std::string& utf8, std::size_t maxUnits) {
     return utf8.substr(0, end);
 }
 
-std::string Utf8WithoutCutEnd(const std::string& utf8) {
-    std::size_t start = utf8.size();
-    for (int k = 0; k < 3 && start > 0 && (static_cast<unsigned char>(utf8[start - 1]) & 0xC0) == 0x80;
-         ++k)
-        --start;
-    if (start == 0) return utf8;
-    const unsigned char lead = static_cast<unsigned char>(utf8[start - 1]);
-    const std::size_t need = (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 1;
-    const std::size_t have = utf8.size() - (start - 1);
-    return need > have ? utf8.substr(0, start - 1) : utf8;
+std::string Utf8Repaired(const std::string& utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t length = Utf8CharLen(utf8, i);
+        if (length == 1 && static_cast<unsigned char>(utf8[i]) >= 0x80)
+            out += '?';
+        else
+            out.append(utf8, i, length);
+        i += length;
+    }
+    return out;
 }
 
 }  // namespace quorlin

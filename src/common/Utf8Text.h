@@ -11,7 +11,7 @@ std::size_t Utf8CharLen(const std::string& utf8, std::size_t i);
 // The longest prefix that holds at most `maxUnits` UTF-16 code units and ends after a whole
 // character (a character beyond the basic plane takes two units).
 std::string Utf8TruncateUnits(const std::string& utf8, std::size_t maxUnits);
-// The text without a last character that was cut off inside its bytes.
-std::string Utf8WithoutCutEnd(const std::string& utf8);
+// The text with every byte that starts no whole character (a broken sequence) made "?".
+std::string Utf8Repaired(const std::string& utf8);
 
 }  // namespace quorlin

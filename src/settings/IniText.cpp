@@ -1,5 +1,6 @@
 #include "settings/IniText.h"
 
+#include <algorithm>
 #include <deque>
 #include <string_view>
 #include <unordered_map>
@@ -87,9 +88,15 @@ std::string TIniText::Encode(const std::string& cp932) const {
         const std::string* source = &encoded;
         Span span = encodedLines[i];
         if (it != byText.end() && !it->second.empty()) {
+            // The line in the same place first, so that two lines that read alike keep their
+            // own bytes also when a line before them changed.
+            // (The candidates are in file order.)
+            std::deque<std::size_t>& candidates = it->second;
+            auto pick = std::lower_bound(candidates.begin(), candidates.end(), i);
+            if (pick == candidates.end() || *pick != i) pick = candidates.begin();
             source = &original_;
-            span = originalLines[it->second.front()];
-            it->second.pop_front();
+            span = originalLines[*pick];
+            candidates.erase(pick);
         }
         out.append(*source, span.first, span.second - span.first);
     }

@@ -243,9 +243,15 @@ void TQuorlinIniData::LoadFromIni() {
     if (ini.ReadValue(kMainSection, kHistoryKey, history)) {
         History = port_.Cp932ToUtf8(history);
         if (file.Encoding() != TextEncoding::Cp932) {
+            // The same line read from the file's own text, when both readings agree on it (a
+            // damaged heading may read differently in the two).
             const TIniFile unicode(port_.TextToUtf8(file.Original(), file.Encoding()));
-            if (unicode.ReadValue(kMainSection, kHistoryKey, history))
-                History = Utf8WithoutCutEnd(history);  // a value cut at its byte limit
+            const TextEncoding encoding = file.Encoding();
+            std::string own;
+            if (unicode.ReadValue(kMainSection, kHistoryKey, own) &&
+                port_.TextToCp932(port_.Utf8ToText(own, encoding), encoding) == history)
+                // Broken bytes become "?", as a conversion would make them.
+                History = Utf8Repaired(own);
         }
     }
 
