@@ -117,8 +117,8 @@ sf_unicode_ini() {
   text="$(tail -c +"$(( $(printf '%b' "$mark" | wc -c) + 1 ))" "$Q_INI" | iconv -f "$encoding" -t UTF-8 | tr -d '\r')" ||
     fail "the file is no longer $encoding"
   [ "$(grep -c '^\[Quorlin\]' <<<"$text")" = 1 ] || fail "not one [Quorlin] section: $(tr '\r\n' '||' <<<"$text" | head -c 400)"
-  # é is not in code page 932: the system's conversion makes it "e" (best fit) or "?".
-  grep -qE '^History=単語,既存,caf[e?]$' <<<"$text" || fail "History: $(grep '^History=' <<<"$text")"
+  # The history keeps every character, é too (code page 932 lacks it).
+  grep -qx 'History=単語,既存,café' <<<"$text" || fail "History: $(grep '^History=' <<<"$text")"
   grep -qF "0=\"日本語辞書 J\"," <<<"$text" || fail "the destination's caption: $(grep '^0=' <<<"$text")"
   grep -q '^1=英和辞典$' <<<"$text" || fail "group 1: $(grep '^1=' <<<"$text")"
   grep -q '^note=café ☕$' <<<"$text" || fail "a line the save did not touch lost its characters: $(grep '^note=' <<<"$text")"
@@ -183,14 +183,14 @@ scenario_forwarded_long_word_cut() {
   sf_one_fixture
   printf '[Quorlin]\nX=20\nY=20\nStartDelay=0\nSendInterval=100\n[Dictionaries]\n0=%s\n' "$SF_REC" | ini_write
   quorlin_start
-  # 1 + 150 double-byte characters = 301 bytes in code page 932; 255 bytes keep "a" and 127 of them.
+  # An atom name holds 255 characters: of "a" and 300 kanji, "a" and 254 kanji arrive.
   local long="a" cut="a" i
-  for i in $(seq 1 150); do long+="語"; done
-  for i in $(seq 1 127); do cut+="語"; done
+  for i in $(seq 1 300); do long+="語"; done
+  for i in $(seq 1 254); do cut+="語"; done
   e2e_spawn_win second --cwd "$E2E_DIR/app" "$Q_EXE" "$long"
   sf_wait_gone "$E2E_LAST_PID" 10 || fail "the second start did not end"
   wait_log A "^[0-9]+ text=$cut\$" 20 ||
-    fail "the word did not arrive cut to 255 bytes (log: $(log_events A | tail -n 3 | tr '\n' '|' | head -c 400))"
+    fail "the word did not arrive cut to 255 characters (log: $(log_events A | tail -n 3 | tr '\n' '|' | head -c 400))"
   quorlin_close
 }
 
