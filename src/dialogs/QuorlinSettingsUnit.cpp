@@ -8,6 +8,7 @@
 #include "common/IntText.h"
 #include "common/PathText.h"
 #include "common/QuorlinMiscUnit.h"
+#include "main/QuorlinProgram.h"
 
 namespace quorlin {
 
@@ -15,7 +16,6 @@ namespace {
 
 using SC = SettingsControl;
 
-constexpr const char* kTitle = "クォーリン";
 constexpr const char* kStar = "★";
 
 constexpr std::int32_t kMinInterval = 100;
@@ -152,7 +152,7 @@ void TQuorlinSettings::RefreshAll() {
 }
 
 bool TQuorlinSettings::Warn(const std::string& text) {
-    port_.MessageBox(view_.Handle(), text, kTitle, mb::OK | mb::ICONWARNING);
+    port_.MessageBox(view_.Handle(), text, kApplicationTitle, mb::OK | mb::ICONWARNING);
     return false;
 }
 
@@ -341,7 +341,7 @@ bool TQuorlinSettings::FormCloseQuery(bool ok) {
     try {
         FIniCopy->SaveToIni();
     } catch (const TIniWriteError& e) {
-        port_.MessageBox(view_.Handle(), e.what(), kTitle, mb::OK | mb::ICONERROR);
+        port_.MessageBox(view_.Handle(), e.what(), kApplicationTitle, mb::OK | mb::ICONERROR);
         return false;
     }
     return true;
@@ -881,7 +881,8 @@ void TQuorlinSettings::btnAddActivateListClick() {
         const std::string question = entry.first + " は \"" + entry.second +
                                      "\" として登録されています。\r\n\"" + caption +
                                      "\" で置き換えてよろしいですか？";
-        if (port_.MessageBox(view_.Handle(), question, kTitle, mb::YESNO | mb::ICONWARNING) !=
+        if (port_.MessageBox(view_.Handle(), question, kApplicationTitle,
+                             mb::YESNO | mb::ICONWARNING) !=
             mb::ID_YES)
             return;
         list.items.erase(list.items.begin() + static_cast<std::ptrdiff_t>(i));
@@ -933,7 +934,8 @@ void TQuorlinSettings::chkDicExactCaptionClick() {
 
 void TQuorlinSettings::btnCompati95DescClick() {
     if (!C(SC::btnCompati95Desc).enabled) return;
-    port_.MessageBox(view_.Handle(), kCompati95Description, kTitle, mb::OK | mb::ICONINFORMATION);
+    port_.MessageBox(view_.Handle(), kCompati95Description, kApplicationTitle,
+                     mb::OK | mb::ICONINFORMATION);
 }
 
 void TQuorlinSettings::StepSeconds(SettingsControl edit, std::int32_t maximum,

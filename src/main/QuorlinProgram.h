@@ -10,10 +10,10 @@ constexpr const char* kMainWindowClass = "TQuorlinMain";
 constexpr const char* kApplicationTitle = "クォーリン";
 
 // Decides whether this start is the first instance. A second start hands its command line to
-// the running instance (WM_FORWARDCOMMANDLINE with two global atoms, each cut to the 255 bytes
-// an atom name holds) and gets false: the caller ends without creating a window. When the
-// first instance has no window yet, a second start waits for it up to 5 seconds. The first
-// instance keeps the mutex until it ends.
+// the running instance (WM_FORWARDCOMMANDLINE with two global atoms, each cut at a whole
+// character to the 255 characters an atom name holds) and gets false: the caller ends without
+// creating a window. When the first instance has no window yet, a second start waits for it up
+// to 5 seconds. The first instance keeps the mutex until it ends.
 bool ClaimFirstInstance(OsPort& port);
 
 }  // namespace quorlin
