@@ -162,8 +162,13 @@ public:
         return false;
     }
     bool ShellOpen(Wnd, const std::string&, int) override { return false; }
-    std::string Cp932ToUtf8(const std::string&) override { return std::string(); }
-    std::string Utf8ToCp932(const std::string&) override { return std::string(); }
+    // The record keeps the word history in UTF-8.
+    std::string Cp932ToUtf8(const std::string& cp932) override {
+        return fixture::ToCodePage(Wide(cp932), CP_UTF8);
+    }
+    std::string Utf8ToCp932(const std::string& utf8) override {
+        return Narrow(fixture::FromCodePage(utf8, CP_UTF8));
+    }
 };
 
 // --- The same load and save through the profile functions, one call per key ------------------
