@@ -370,11 +370,15 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
         if (at >= 0) {
             Line& line = s->lines[static_cast<std::size_t>(at)];
             const std::string_view old = Text(line);
-            if (old.substr(line.valueBegin, line.valueEnd - line.valueBegin) == text)
+            // The old value as it reads: up to a NUL byte, without the blanks before it.
+            std::size_t oldEnd = line.valueEnd;
+            const std::size_t nul = old.substr(0, oldEnd).find('\0', line.valueBegin);
+            if (nul != std::string_view::npos) oldEnd = TrimEnd(old, line.valueBegin, nul);
+            if (old.substr(line.valueBegin, oldEnd - line.valueBegin) == text)
                 return;  // unchanged: the line keeps its bytes
             // Keep the key as written and the blanks before the old value.
             const std::size_t eq = old.find('=', line.keyEnd);
-            const std::size_t keep = line.valueEnd > line.valueBegin ? line.valueBegin : eq + 1;
+            const std::size_t keep = oldEnd > line.valueBegin ? line.valueBegin : eq + 1;
             std::string changed;
             changed.reserve(keep + text.size());
             changed.append(old.substr(0, keep));

@@ -141,6 +141,12 @@ TEST(IniFile, WriteString) {
          "[A]\r\nk=1\r\n[B]\r\n[a]\r\n"},
         {"line breaks in a value become blanks", "", "S", "k", "a\r\n[S]\nb", "[S]\r\nk=a  [S] b\r\n"},
         {"NUL in a value becomes a blank", "", "S", "k", std::string("a\0b", 3), "[S]\r\nk=a b\r\n"},
+        // The old value reads as empty (it ends at the NUL): written like an empty one, so that
+        // the next write of the same line gives the same bytes.
+        {"old value ending at a NUL after blanks", std::string("[S]\r\nk=\t\0x\r\n", 12), "S", "k",
+         "v", "[S]\r\nk=v\r\n"},
+        {"the same value as a value ending at a NUL keeps the line",
+         std::string("[S]\r\nk=a \0x\r\n", 13), "S", "k", "a", std::string("[S]\r\nk=a \0x\r\n", 13)},
         {"equals sign in the value", "", "S", "k", "a=b", "[S]\r\nk=a=b\r\n"},
         {"comment prelude kept", "; c\r\n", "S", "k", "v", "; c\r\n[S]\r\nk=v\r\n"},
         {"trail bytes kept", "", "表", "\x95\x5C", "\x83\x7C", "[表]\r\n\x95\x5C=\x83\x7C\r\n"},
