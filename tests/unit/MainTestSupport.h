@@ -14,6 +14,7 @@
 #include "SettingsTestSupport.h"
 #include "main/QuorlinMainUnit.h"
 #include "port/fake/FakeDesktop.h"
+#include "TempIniFolder.h"
 
 namespace quorlin {
 namespace testing_support {
@@ -111,14 +112,10 @@ struct FakeDict {
     ThreadId thread = 0;
 };
 
-class MainFixture : public ::testing::Test {
+class MainFixture : public ::testing::Test, protected TempIniFolder {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("quorlin-main-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        std::filesystem::create_directories(dir);
-        desk.moduleFileName = (dir / "Quorlin.exe").string();
+        desk.moduleFileName = MakeFolder("quorlin-main-", this);
         FakeWindow w;
         w.title = "クォーリン";
         w.className = "TQuorlinMain";
@@ -130,17 +127,7 @@ protected:
     }
     void TearDown() override {
         main.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-
-    std::string IniPath() const { return (dir / "Quorlin.ini").string(); }
-    void WriteIni(const std::string& text) {
-        std::ofstream(IniPath(), std::ios::binary) << text;
-    }
-    std::string ReadIni() const {
-        std::ifstream in(IniPath(), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        RemoveFolder();
     }
 
     // Adds a dictionary window at (left, top) with its box 20..220 x 30..50 inside it.
@@ -171,7 +158,6 @@ protected:
         return *main;
     }
 
-    std::filesystem::path dir;
     FakeDesktop desk;
     FakeMainView view{desk};
     std::unique_ptr<TQuorlinMain> main;

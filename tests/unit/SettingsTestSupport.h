@@ -14,6 +14,7 @@
 
 #include "dialogs/QuorlinSettingsUnit.h"
 #include "port/fake/FakeDesktop.h"
+#include "TempIniFolder.h"
 
 namespace quorlin {
 namespace testing_support {
@@ -65,17 +66,12 @@ public:
 };
 
 // A dialog opened on settings read from a real temporary INI file.
-class SettingsFixture : public ::testing::Test {
+class SettingsFixture : public ::testing::Test, protected TempIniFolder {
 protected:
     using SC = SettingsControl;
 
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("quorlin-settings-" +
-               std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        std::filesystem::create_directories(dir);
-        desk.moduleFileName = (dir / "Quorlin.exe").string();
+        desk.moduleFileName = MakeFolder("quorlin-settings-", this);
         FakeWindow w;
         w.title = "クォーリンの設定";
         w.className = "QuorlinSettings";
@@ -86,17 +82,7 @@ protected:
     void TearDown() override {
         dlg.reset();
         source.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-
-    std::string IniPath() const { return (dir / "Quorlin.ini").string(); }
-    void WriteIni(const std::string& text) {
-        std::ofstream(IniPath(), std::ios::binary) << text;
-    }
-    std::string ReadIni() const {
-        std::ifstream in(IniPath(), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        RemoveFolder();
     }
     bool IniExists() const { return std::filesystem::exists(IniPath()); }
 
@@ -128,7 +114,6 @@ protected:
     }
     static std::string Box(const std::string& text) { return "クォーリン\n" + text; }
 
-    std::filesystem::path dir;
     FakeDesktop desk;
     FakeSettingsView view;
     std::unique_ptr<TQuorlinIniData> source;
