@@ -126,7 +126,10 @@ public:
     bool GetForegroundLockTimeout(std::uint32_t&) override { return false; }
     bool SetForegroundLockTimeout(std::uint32_t) override { return false; }
     bool PostMessage(Wnd, std::uint32_t, std::uintptr_t, std::intptr_t) override { return false; }
-    std::intptr_t SendMessage(Wnd, std::uint32_t, std::uintptr_t, std::intptr_t) override { return 0; }
+    bool SendMessageTimeout(Wnd, std::uint32_t, std::uintptr_t, std::intptr_t,
+                            std::uint32_t) override {
+        return false;
+    }
     void KeybdEvent(std::uint8_t, std::uint8_t, std::uint32_t) override {}
     void MouseEvent(std::uint32_t, Point) override {}
     bool GetCursorPos(Point&) override { return false; }

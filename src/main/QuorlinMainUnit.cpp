@@ -19,6 +19,10 @@ namespace quorlin {
 
 namespace {
 
+// The clipboard viewer chain's notifications are passed on with a bounded wait: a viewer after
+// this one that stops answering must not hold this window (and every viewer before it).
+constexpr std::uint32_t kChainTimeoutMs = 1000;
+
 MenuItemModel Item(int id, const char* name, const char* caption, std::uint16_t shortcut = 0) {
     MenuItemModel m;
     m.id = id;
@@ -593,7 +597,8 @@ void TQuorlinMain::SetWordText(const std::string& text, bool repaint) {
 }
 
 void TQuorlinMain::WMDrawClipboard() {
-    if (FNextClipViewer != 0) port_.SendMessage(FNextClipViewer, msg::WM_DRAWCLIPBOARD, 0, 0);
+    if (FNextClipViewer != 0)
+        port_.SendMessageTimeout(FNextClipViewer, msg::WM_DRAWCLIPBOARD, 0, 0, kChainTimeoutMs);
     if (!view_.IsVisible() || !IsMenuChecked(idDetectClipboardChange)) return;
     SearchClipboardText();
 }
@@ -657,8 +662,8 @@ void TQuorlinMain::WMChangeCBChain(Wnd removed, Wnd next) {
     if (removed == FNextClipViewer) {
         FNextClipViewer = next;
     } else if (FNextClipViewer != 0) {
-        port_.SendMessage(FNextClipViewer, msg::WM_CHANGECBCHAIN, removed,
-                          static_cast<std::intptr_t>(next));
+        port_.SendMessageTimeout(FNextClipViewer, msg::WM_CHANGECBCHAIN, removed,
+                                 static_cast<std::intptr_t>(next), kChainTimeoutMs);
     }
 }
 

@@ -141,8 +141,11 @@ public:
     // --- Messages and synthesized input ------------------------------------------------
     virtual bool PostMessage(Wnd wnd, std::uint32_t message, std::uintptr_t wParam,
                              std::intptr_t lParam) = 0;
-    virtual std::intptr_t SendMessage(Wnd wnd, std::uint32_t message, std::uintptr_t wParam,
-                                      std::intptr_t lParam) = 0;
+    // Sends and waits for the answer at most `timeoutMs` (SMTO_ABORTIFHUNG: not at all for a
+    // thread the system considers hung); messages sent to this thread meanwhile are handled.
+    // Whether the window answered in time.
+    virtual bool SendMessageTimeout(Wnd wnd, std::uint32_t message, std::uintptr_t wParam,
+                                    std::intptr_t lParam, std::uint32_t timeoutMs) = 0;
     virtual void KeybdEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) = 0;
     // A synthesized mouse event (button flags; 0 = a move only) at the screen point `at`. The
     // point travels with the event, so it lands there even when the cursor moves again before

@@ -194,6 +194,41 @@ TEST_F(HungTest, HungDdeDictionaryIsNotBroughtUpButPoked) {
     EXPECT_TRUE(desk.Calls("MouseEvent").empty());
 }
 
+// --- The clipboard viewer chain ------------------------------------------------------------
+
+// The viewer after this one in the chain stops answering: the notifications are passed on with
+// a bounded wait, and the copied word is still searched.
+TEST_F(HungTest, HungNextClipboardViewerHoldsNeitherTheChainNorTheSearch) {
+    SetUpThree("DetectClipboardChange=1\r\n");
+    FakeWindow v;
+    v.title = "Viewer";
+    v.className = "ViewerFrame";
+    v.rect = {800, 0, 900, 100};
+    v.thread = 88;
+    const Wnd viewer = desk.AddWindow(v);
+    desk.hungThreads.insert(88);
+    main->FNextClipViewer = viewer;
+    desk.clipboardHasText = true;
+    desk.clipboardText = "copied";
+    desk.ClearLog();
+    main->WMDrawClipboard();
+    main->WMChangeCBChain(0x30, 0x40);
+
+    const auto sent = desk.Calls("SendMessageTimeout");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].a, msg::WM_DRAWCLIPBOARD);
+    EXPECT_EQ(sent[1].a, msg::WM_CHANGECBCHAIN);
+    for (const FakeCall& c : sent) {
+        EXPECT_EQ(c.wnd, viewer);
+        EXPECT_FALSE(c.result);  // no answer
+        EXPECT_GT(c.timeoutMs, 0u);
+        EXPECT_LE(c.timeoutMs, 1000u);
+    }
+    ExpectNoWaitOnHung();
+    EXPECT_EQ(Pasted(), (std::vector<Wnd>{a.box, h.box, b.box}));
+    EXPECT_EQ(main->cmbWord.items, std::vector<std::string>{"copied"});
+}
+
 // --- The window hotkeys -------------------------------------------------------------------
 
 class HungHotkeyTest : public HungTest {

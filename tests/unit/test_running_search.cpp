@@ -57,7 +57,7 @@ TEST_F(RunningSearchTest, ClipboardChangesDuringTheWaitsAreSearchedAfterTheRunIn
         searching = main->IsSearching();
         CopyElsewhere("second");
         CopyElsewhere("third");
-        for (const FakeCall& c : desk.Calls("SendMessage"))
+        for (const FakeCall& c : desk.Calls("SendMessageTimeout"))
             passedOnDuringRun += c.wnd == 0x555 && c.a == msg::WM_DRAWCLIPBOARD;
     });
     desk.ClearLog();

@@ -210,7 +210,7 @@ TEST_F(TriggerTest, ClipboardChangeSearchesWhenOnAndVisible) {
     desk.clipboardText = "copied";
     desk.ClearLog();
     main->WMDrawClipboard();
-    const auto sent = desk.Calls("SendMessage");
+    const auto sent = desk.Calls("SendMessageTimeout");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].wnd, 0x555u);
     EXPECT_EQ(sent[0].a, msg::WM_DRAWCLIPBOARD);
@@ -246,9 +246,9 @@ TEST_F(TriggerTest, ChainRepair) {
     desk.ClearLog();
     main->WMChangeCBChain(0x10, 0x20);  // the next one leaves: its follower takes its place
     EXPECT_EQ(main->FNextClipViewer, 0x20u);
-    EXPECT_TRUE(desk.Calls("SendMessage").empty());
+    EXPECT_TRUE(desk.Calls("SendMessageTimeout").empty());
     main->WMChangeCBChain(0x30, 0x40);  // another one leaves: passed on
-    const auto sent = desk.Calls("SendMessage");
+    const auto sent = desk.Calls("SendMessageTimeout");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].wnd, 0x20u);
     EXPECT_EQ(sent[0].a, msg::WM_CHANGECBCHAIN);
@@ -256,7 +256,7 @@ TEST_F(TriggerTest, ChainRepair) {
     EXPECT_EQ(sent[0].c, 0x40u);
     main->FNextClipViewer = 0;  // last in the chain: nothing to pass on
     main->WMChangeCBChain(0x30, 0x40);
-    EXPECT_EQ(desk.Calls("SendMessage").size(), 1u);
+    EXPECT_EQ(desk.Calls("SendMessageTimeout").size(), 1u);
 }
 
 // --- Group selection ---------------------------------------------------------------------

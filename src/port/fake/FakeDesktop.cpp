@@ -626,19 +626,27 @@ bool FakeDesktop::PostMessage(Wnd wnd, std::uint32_t message, std::uintptr_t wPa
     return call.result;
 }
 
-std::intptr_t FakeDesktop::SendMessage(Wnd wnd, std::uint32_t message, std::uintptr_t wParam,
-                                       std::intptr_t lParam) {
-    // Log by index: the answering hook may make calls of its own.
-    Log("SendMessage", wnd, message, wParam, static_cast<std::uint64_t>(lParam));
+bool FakeDesktop::SendMessageTimeout(Wnd wnd, std::uint32_t message, std::uintptr_t wParam,
+                                     std::intptr_t lParam, std::uint32_t timeoutMs) {
+    // Log by index: the answering hook may make calls of its own. A hung thread costs the
+    // time-out and no answer; the wait is bounded, so it is not marked as a wait on it.
+    Log("SendMessageTimeout", wnd, message, wParam, static_cast<std::uint64_t>(lParam));
     std::size_t index = log.size() - 1;
-    NoteWaitOn(log[index], wnd);
-    if (ShouldFail("SendMessage") || !Find(wnd)) {
+    log[index].timeoutMs = timeoutMs;
+    const FakeWindow* w = Find(wnd);
+    if (ShouldFail("SendMessageTimeout") || !w) {
         log[index].result = false;
-        return 0;
+        return false;
+    }
+    if (w->thread != currentThread && IsThreadHung(w->thread)) {
+        responseWaitMs += timeoutMs;
+        log[index].result = false;
+        return false;
     }
     std::intptr_t answer = onSendMessage ? onSendMessage(wnd, message, wParam, lParam) : 0;
     log[index].ret = static_cast<std::uint64_t>(answer);
-    return answer;
+    log[index].result = true;
+    return true;
 }
 
 void FakeDesktop::KeybdEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) {

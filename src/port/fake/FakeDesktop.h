@@ -42,6 +42,7 @@ struct FakeCall {
     std::string fn;
     Wnd wnd = 0;
     std::uint64_t a = 0, b = 0, c = 0;  // the call's numeric arguments, in order
+    std::uint64_t timeoutMs = 0;        // the bound of a call that waits at most that long
     std::string text;                   // its text argument, if any
     bool result = true;                 // what the call reported
     std::uint64_t ret = 0;              // a returned handle, atom, thread id or number
@@ -132,7 +133,7 @@ public:
     std::vector<std::string> shellOpened;  // URLs handed to ShellOpen
     // Called after each Sleep, so a test can change the scene "while" the sequence waits.
     std::function<void(std::uint32_t)> onSleep;
-    // Answers SendMessage to a valid window when set (otherwise SendMessage returns 0).
+    // Answers SendMessageTimeout to a valid window of a thread that is not hung, when set.
     std::function<std::intptr_t(Wnd, std::uint32_t, std::uintptr_t, std::intptr_t)> onSendMessage;
     std::set<Wnd> topmost;  // windows made always-on-top by SetTopmost
 
@@ -165,8 +166,8 @@ public:
     bool SetForegroundLockTimeout(std::uint32_t value) override;
     bool PostMessage(Wnd wnd, std::uint32_t message, std::uintptr_t wParam,
                      std::intptr_t lParam) override;
-    std::intptr_t SendMessage(Wnd wnd, std::uint32_t message, std::uintptr_t wParam,
-                              std::intptr_t lParam) override;
+    bool SendMessageTimeout(Wnd wnd, std::uint32_t message, std::uintptr_t wParam,
+                            std::intptr_t lParam, std::uint32_t timeoutMs) override;
     void KeybdEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) override;
     void MouseEvent(std::uint32_t flags, Point at) override;
     bool GetCursorPos(Point& out) override;

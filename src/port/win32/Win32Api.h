@@ -26,6 +26,7 @@
 #undef GetClassName
 #undef PostMessage
 #undef SendMessage
+#undef SendMessageTimeout
 #undef MapVirtualKey
 #undef GetProfileString
 #undef WriteProfileString

@@ -287,9 +287,11 @@ bool Win32Port::PostMessage(Wnd wnd, std::uint32_t message, std::uintptr_t wPara
     return ::PostMessageW(H(wnd), message, wParam, lParam) != FALSE;
 }
 
-std::intptr_t Win32Port::SendMessage(Wnd wnd, std::uint32_t message, std::uintptr_t wParam,
-                                     std::intptr_t lParam) {
-    return ::SendMessageW(H(wnd), message, wParam, lParam);
+bool Win32Port::SendMessageTimeout(Wnd wnd, std::uint32_t message, std::uintptr_t wParam,
+                                   std::intptr_t lParam, std::uint32_t timeoutMs) {
+    DWORD_PTR result = 0;
+    return ::SendMessageTimeoutW(H(wnd), message, wParam, lParam, SMTO_ABORTIFHUNG, timeoutMs,
+                                 &result) != 0;
 }
 
 void Win32Port::KeybdEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) {

@@ -45,8 +45,8 @@ public:
 
     bool PostMessage(Wnd wnd, std::uint32_t message, std::uintptr_t wParam,
                      std::intptr_t lParam) override;
-    std::intptr_t SendMessage(Wnd wnd, std::uint32_t message, std::uintptr_t wParam,
-                              std::intptr_t lParam) override;
+    bool SendMessageTimeout(Wnd wnd, std::uint32_t message, std::uintptr_t wParam,
+                            std::intptr_t lParam, std::uint32_t timeoutMs) override;
     void KeybdEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) override;
     void MouseEvent(std::uint32_t flags, Point at) override;
     bool GetCursorPos(Point& out) override;

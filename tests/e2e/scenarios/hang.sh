@@ -154,6 +154,53 @@ scenario_hang_next_dictionary_steps_over() {
   [ "$Q_EXIT" = 0 ] || fail "Quorlin ended with exit code $Q_EXIT"
 }
 
+# A clipboard viewer that joined the chain before Quorlin (so it comes after Quorlin and gets
+# each notification from it) stops handling messages: a word copied meanwhile is still searched,
+# Quorlin answers, and once the viewer wakes up the chain still reaches it.
+e2e_needs_quorlin hang_next_clipboard_viewer
+e2e_timeout hang_next_clipboard_viewer 120
+scenario_hang_next_clipboard_viewer() {
+  hng_dict A 300 40 --no-activate
+  hng_dict B 300 220 --no-activate
+  fixture_start_exe fixture_clip.exe VIEW --text seed --watch
+  wait_log VIEW 'WM_DRAWCLIPBOARD' 5 || fail "the viewer did not join the chain"
+  hng_quorlin "StartDelay=$HNG_START_DELAY
+SendInterval=$HNG_INTERVAL
+DetectClipboardChange=1" A B
+  trg_idle
+  local hang_ms=12000
+  drv post --hwnd "${FX_MAIN[VIEW]}" --msg "$HNG_HANG_MESSAGE" --wparam "$hang_ms" >/dev/null ||
+    fail "cannot post the hang message to the viewer"
+  wait_log VIEW '^[0-9]+ hang ms=' 5 || fail "the viewer did not stop"
+
+  # Within the first seconds (not yet counted hung by the system) and later.
+  local word
+  for word in copied again; do
+    fixture_start_exe fixture_clip.exe "CLIP_$word" --text "$word"
+    expect_log "CLIP_$word" '^[0-9]+ set ok '
+    # The copy's search: its start delay, one bounded wait on the viewer, A's turn.
+    wait_log A "^[0-9]+ text=$word\$" 4 || fail "A did not search \"$word\" (log: $(log_events A | tr '\n' '|'))"
+    wait_log B "^[0-9]+ text=$word\$" 10 || fail "B did not search \"$word\""
+    drv ping --hwnd "$Q_HWND" --timeout-ms 1000 >/dev/null || fail "Quorlin does not answer after \"$word\""
+    expect_no_log VIEW '^[0-9]+ awake'
+    sleep 3
+  done
+
+  # Awake again, the viewer gets the notification of the next change.
+  wait_log VIEW '^[0-9]+ awake' 20 || fail "the viewer did not wake up"
+  local before
+  before="$(hng_count VIEW '^[0-9]+ WM_DRAWCLIPBOARD')"
+  fixture_start_exe fixture_clip.exe CLIP_last --text last
+  wait_log B '^[0-9]+ text=last$' 10 || fail "B did not search \"last\""
+  local end=$((SECONDS + 5))
+  until [ "$(hng_count VIEW '^[0-9]+ WM_DRAWCLIPBOARD')" -gt "$before" ]; do
+    [ $SECONDS -ge $end ] && fail "the viewer is no longer reached by the chain (log: $(log_events VIEW | tr '\n' '|'))"
+    sleep 0.2
+  done
+  quorlin_close
+  [ "$Q_EXIT" = 0 ] || fail "Quorlin ended with exit code $Q_EXIT"
+}
+
 # --- 2. the window stays alive while a search runs ----------------------------------------------
 
 # Ten dictionaries at the default waits (1 s before the first, 1 s after each): the window is
