@@ -224,7 +224,10 @@ public:
 
     // --- DDE, shell -------------------------------------------------------------------
     // One DDEML client conversation: connect, poke `item` with `data` (CF_TEXT, the bytes
-    // plus a terminating NUL), disconnect. Returns whether the server accepted the poke.
+    // plus a terminating NUL), disconnect. Returns whether the server accepted the poke. The
+    // caller waits a bounded time, answering sent messages: a conversation that does not open
+    // within a second (opening one waits for every top-level window's answer) is given up and
+    // gets no poke, and the poke ends at `timeoutMs`.
     virtual bool DdePoke(const std::string& service, const std::string& topic,
                          const std::string& item, const std::string& data,
                          std::uint32_t timeoutMs) = 0;

@@ -106,6 +106,28 @@ bool PutClipboardData(UINT format, const void* data, std::size_t size) {
     return true;  // the clipboard owns the memory now
 }
 
+// Waits up to `milliseconds` for `event` (or only for the time, when it is null) and answers
+// meanwhile. A thread that only waited would answer nothing: the system would call the window
+// hung after 5 s, it would not repaint when uncovered, and another thread's SendMessage to it
+// would wait as well. Sent messages are answered by PeekMessage itself; of the queue, only paint
+// is taken. Input, posted messages and timers stay queued, so nothing the user or a trigger asks
+// for runs inside the wait. Whether the event was set.
+bool WaitAnswering(HANDLE event, DWORD milliseconds) {
+    const DWORD start = ::GetTickCount();
+    const DWORD count = event ? 1 : 0;
+    for (;;) {
+        MSG m;
+        // A window that does not validate its update region must not keep the wait busy.
+        for (int i = 0; i < 64 && ::PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE | PM_QS_PAINT); ++i)
+            ::DispatchMessageW(&m);
+        if (event && ::WaitForSingleObject(event, 0) == WAIT_OBJECT_0) return true;
+        const DWORD elapsed = ::GetTickCount() - start;
+        if (elapsed >= milliseconds) return false;
+        ::MsgWaitForMultipleObjectsEx(count, event ? &event : nullptr, milliseconds - elapsed,
+                                      QS_SENDMESSAGE | QS_PAINT, 0);
+    }
+}
+
 HDDEDATA CALLBACK DdeClientCallback(UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG_PTR) {
     return nullptr;
 }
@@ -356,25 +378,11 @@ bool Win32Port::GetVersion(OsVersion& out) {
 }
 
 void Win32Port::Sleep(std::uint32_t milliseconds) {
-    // A thread that only slept would answer nothing for the whole wait: the system would call
-    // the window hung after 5 s, and it would not repaint when uncovered. Sent messages are
-    // answered by PeekMessage itself; of the queue, only paint is taken. Input, posted messages
-    // and timers stay queued, so nothing the user or a trigger asks for runs inside the wait.
     if (milliseconds == 0) {
         ::Sleep(0);  // no time to answer anything in: just let other threads run
         return;
     }
-    const DWORD start = ::GetTickCount();
-    for (;;) {
-        MSG m;
-        // A window that does not validate its update region must not keep the wait busy.
-        for (int i = 0; i < 64 && ::PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE | PM_QS_PAINT); ++i)
-            ::DispatchMessageW(&m);
-        const DWORD elapsed = ::GetTickCount() - start;
-        if (elapsed >= milliseconds) return;
-        ::MsgWaitForMultipleObjectsEx(0, nullptr, milliseconds - elapsed,
-                                      QS_SENDMESSAGE | QS_PAINT, 0);
-    }
+    WaitAnswering(nullptr, milliseconds);
 }
 
 std::string Win32Port::GetProfileString(const std::string& section, const std::string& key,
@@ -669,38 +677,109 @@ void Win32Port::ReleaseNamedMutex() {
 
 // --- DDE, shell -----------------------------------------------------------------------------
 
-bool Win32Port::DdePoke(const std::string& service, const std::string& topic,
-                        const std::string& item, const std::string& data,
-                        std::uint32_t timeoutMs) {
-    DWORD instance = 0;
-    if (::DdeInitializeW(&instance, DdeClientCallback, APPCMD_CLIENTONLY, 0) != DMLERR_NO_ERROR)
-        return false;
-    // The names and the data go to the server as the code page 932 bytes they are.
-    HSZ hszService = ::DdeCreateStringHandleA(instance, service.c_str(), CP_WINANSI);
-    HSZ hszTopic = ::DdeCreateStringHandleA(instance, topic.c_str(), CP_WINANSI);
-    HSZ hszItem = ::DdeCreateStringHandleA(instance, item.c_str(), CP_WINANSI);
+namespace {
+
+// How long a search waits for a DDE conversation to open. DdeConnect asks every top-level
+// window of the desktop whether it is the server and waits for each answer, so one window that
+// stops handling messages, of any program, would hold it until that window answers again.
+constexpr DWORD kDdeConnectTimeoutMs = 1000;
+// How much longer than the transaction's own time-out the poke may take as a whole.
+constexpr DWORD kDdeMarginMs = 2000;
+
+// One poke, made on a thread of its own so that the caller can stop waiting for it. The caller
+// and the thread each hold a reference; the last one frees it.
+struct DdePokeJob {
+    std::string service, topic, item, data;
+    DWORD timeoutMs = 0;
+    HANDLE connected = nullptr;  // set when DdeConnect has returned (either way)
+    HANDLE done = nullptr;       // set when the conversation is over
+    volatile LONG abandoned = 0;  // the caller stopped waiting: nothing more is sent
+    volatile LONG refs = 2;
     bool accepted = false;
-    if (hszService && hszTopic && hszItem) {
-        if (HCONV conversation = ::DdeConnect(instance, hszService, hszTopic, nullptr)) {
-            const std::string payload(data.c_str());  // CF_TEXT: the bytes up to a NUL, plus the NUL
+
+    ~DdePokeJob() {
+        if (connected) ::CloseHandle(connected);
+        if (done) ::CloseHandle(done);
+    }
+    void Release() {
+        if (::InterlockedDecrement(&refs) == 0) delete this;
+    }
+};
+
+DWORD WINAPI DdePokeThread(LPVOID parameter) {
+    DdePokeJob* job = static_cast<DdePokeJob*>(parameter);
+    DWORD instance = 0;
+    bool accepted = false;
+    if (::DdeInitializeW(&instance, DdeClientCallback, APPCMD_CLIENTONLY, 0) == DMLERR_NO_ERROR) {
+        // The names and the data go to the server as the code page 932 bytes they are.
+        HSZ hszService = ::DdeCreateStringHandleA(instance, job->service.c_str(), CP_WINANSI);
+        HSZ hszTopic = ::DdeCreateStringHandleA(instance, job->topic.c_str(), CP_WINANSI);
+        HSZ hszItem = ::DdeCreateStringHandleA(instance, job->item.c_str(), CP_WINANSI);
+        HCONV conversation = nullptr;
+        if (hszService && hszTopic && hszItem)
+            conversation = ::DdeConnect(instance, hszService, hszTopic, nullptr);
+        ::SetEvent(job->connected);
+        // A conversation that opened only after the caller gave up gets nothing: the search
+        // has gone on without this dictionary.
+        if (conversation && !::InterlockedCompareExchange(&job->abandoned, 0, 0)) {
+            // CF_TEXT: the bytes up to a NUL, plus the NUL.
+            const std::string payload(job->data.c_str());
             HDDEDATA handle = ::DdeCreateDataHandle(
-                instance,
-                reinterpret_cast<LPBYTE>(const_cast<char*>(payload.c_str())),
+                instance, reinterpret_cast<LPBYTE>(const_cast<char*>(payload.c_str())),
                 static_cast<DWORD>(payload.size() + 1), 0, hszItem, CF_TEXT, 0);
             if (handle) {
                 DWORD result = 0;
                 // The transaction takes over the data handle.
                 accepted = ::DdeClientTransaction(reinterpret_cast<LPBYTE>(handle),
                                                   static_cast<DWORD>(-1), conversation, hszItem,
-                                                  CF_TEXT, XTYP_POKE, timeoutMs, &result) != nullptr;
+                                                  CF_TEXT, XTYP_POKE, job->timeoutMs,
+                                                  &result) != nullptr;
             }
-            ::DdeDisconnect(conversation);
         }
+        if (conversation) ::DdeDisconnect(conversation);
+        if (hszItem) ::DdeFreeStringHandle(instance, hszItem);
+        if (hszTopic) ::DdeFreeStringHandle(instance, hszTopic);
+        if (hszService) ::DdeFreeStringHandle(instance, hszService);
+        ::DdeUninitialize(instance);
+    } else {
+        ::SetEvent(job->connected);
     }
-    if (hszItem) ::DdeFreeStringHandle(instance, hszItem);
-    if (hszTopic) ::DdeFreeStringHandle(instance, hszTopic);
-    if (hszService) ::DdeFreeStringHandle(instance, hszService);
-    ::DdeUninitialize(instance);
+    job->accepted = accepted;
+    ::SetEvent(job->done);
+    job->Release();
+    return 0;
+}
+
+}  // namespace
+
+bool Win32Port::DdePoke(const std::string& service, const std::string& topic,
+                        const std::string& item, const std::string& data,
+                        std::uint32_t timeoutMs) {
+    DdePokeJob* job = new DdePokeJob;
+    job->service = service;
+    job->topic = topic;
+    job->item = item;
+    job->data = data;
+    job->timeoutMs = timeoutMs;
+    job->connected = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    job->done = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE thread = nullptr;
+    if (job->connected && job->done)
+        thread = ::CreateThread(nullptr, 0, DdePokeThread, job, 0, nullptr);
+    if (!thread) {
+        delete job;
+        return false;
+    }
+    ::CloseHandle(thread);
+    // The wait answers messages sent to this thread: DdeConnect asks this program's windows too.
+    const DWORD doneBound =
+        timeoutMs > MAXDWORD - kDdeMarginMs ? MAXDWORD - 1 : timeoutMs + kDdeMarginMs;
+    bool accepted = false;
+    if (WaitAnswering(job->connected, kDdeConnectTimeoutMs) && WaitAnswering(job->done, doneBound))
+        accepted = job->accepted;
+    else
+        ::InterlockedExchange(&job->abandoned, 1);
+    job->Release();
     return accepted;
 }
 

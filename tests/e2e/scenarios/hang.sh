@@ -154,6 +154,49 @@ scenario_hang_next_dictionary_steps_over() {
   [ "$Q_EXIT" = 0 ] || fail "Quorlin ended with exit code $Q_EXIT"
 }
 
+# A program that has nothing to do with the search stops handling messages while the DDE
+# dictionary is in the list: opening a DDE conversation asks every top-level window, so it
+# would wait for that window. The DDE dictionary is left out of that search (it gets no poke,
+# also not when the window answers again), the next one is served at once, Quorlin answers
+# meanwhile; once the window answers, the DDE dictionary is served again; a close while the
+# conversation still waits ends the program normally.
+e2e_needs_quorlin hang_window_during_dde_connect
+e2e_timeout hang_window_during_dde_connect 150
+scenario_hang_window_during_dde_connect() {
+  quorlin_prepare
+  hng_dict H 300 400
+  DR_RECS=()
+  dr_ldoce L 680 20; DR_RECS+=("$DR_REC")
+  dr_dict A "Fixture Dict After Longman" QuorlinFixtureA 300 20; DR_RECS+=("$DR_REC")
+  dr_ini
+  quorlin_start
+  hng_hang H 15000
+
+  local t0
+  t0="$(drv now)" || fail "no clock"
+  quorlin_search hung
+  drv ping --hwnd "$Q_HWND" --timeout-ms 1000 >/dev/null || fail "Quorlin does not answer during the search"
+  wait_log A '^[0-9]+ text=hung$' 10 || fail "A was not served (log: $(log_events A | tr '\n' '|'))"
+  local ta=$(($(first_time A 'WM_PASTE') - t0))
+  note "click -> A's paste $ta ms with a hung window on the desktop"
+  # The conversation's bound (1 s) and the driver's click (up to about 1 s under Wine).
+  [ "$ta" -le 2500 ] || fail "A was served only after $ta ms"
+  wait_log H '^[0-9]+ awake' 25 || fail "H did not wake up"
+  sleep 2
+  expect_no_log L 'XTYP_POKE .*item=hung '
+
+  quorlin_search after
+  wait_log L 'XTYP_POKE .*item=after ' 10 || fail "L got no poke once every window answered (log: $(log_events L | tr '\n' '|'))"
+  wait_log A '^[0-9]+ text=after$' 10 || fail "A was not served the second time"
+
+  hng_hang H 15000
+  quorlin_search third
+  wait_log A '^[0-9]+ text=third$' 10 || fail "A was not served the third time"
+  quorlin_close
+  [ "$Q_EXIT" = 0 ] || fail "Quorlin ended with exit code $Q_EXIT"
+  [ "$(hng_count H '^[0-9]+ awake')" = 1 ] || fail "H woke up before Quorlin closed: the test needs it hung"
+}
+
 # A clipboard viewer that joined the chain before Quorlin (so it comes after Quorlin and gets
 # each notification from it) stops handling messages: a word copied meanwhile is still searched,
 # Quorlin answers, and once the viewer wakes up the chain still reaches it.
