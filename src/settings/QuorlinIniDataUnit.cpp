@@ -134,7 +134,8 @@ void CopyFields(const ScalarField (&fields)[N], const TQuorlinIniData& from, TQu
 // The file's bytes for its edited text: in `encoding` (a code page 932 file that now needs
 // Unicode becomes UTF-8 with a mark), the history's stand-in replaced by the history itself.
 std::string FileBytes(OsPort& port, const TIniText& file, const std::string& text,
-                      TextEncoding encoding, const std::string& historyUtf8) {
+                      TextEncoding encoding, const std::string& standInText,
+                      const std::string& historyUtf8) {
     if (encoding == file.Encoding() && encoding == TextEncoding::Cp932) return file.Encode(text);
     std::string out = encoding == file.Encoding()
                           ? file.Encode(text)
@@ -143,7 +144,7 @@ std::string FileBytes(OsPort& port, const TIniText& file, const std::string& tex
     std::string history = historyUtf8;
     for (char& c : history)
         if (c == '\r' || c == '\n' || c == '\0') c = ' ';
-    const std::string standIn = port.Cp932ToText(kHistoryStandIn, encoding);
+    const std::string standIn = port.Cp932ToText(standInText, encoding);
     const std::size_t unit = encoding == TextEncoding::Utf16Le ? 2 : 1;
     for (std::size_t at = out.find(standIn); at != std::string::npos;
          at = out.find(standIn, at + 1)) {
@@ -279,26 +280,9 @@ void TQuorlinIniData::LoadFromIni() {
     }
 }
 
-void TQuorlinIniData::SaveToIni() const {
-    const IniLocation where = LocateIniFile(port_);
-    const std::string& path = where.path;
-    const TIniWriteError failure(path + " に書き込めません");
-
-    // The new content is built from the file's current bytes, so that whatever the record does
-    // not own stays as it is; the file is then replaced in one step. A write-protected file is
-    // left alone: its owner froze the settings on purpose.
-    std::string bytes;
-    if (port_.FileExists(path) && (port_.IsFileReadOnly(path) || !port_.ReadFile(path, bytes)))
-        throw failure;
-    const TIniText file(port_, std::move(bytes));
-    TIniFile ini(file.Text());
-    // A history that code page 932 cannot hold makes a code page 932 file a UTF-8 one.
-    const std::string historyCp932 = port_.Utf8ToCp932(History);
-    const bool historyFits = port_.Cp932ToUtf8(historyCp932) == History;
-    const TextEncoding encoding = file.Encoding() != TextEncoding::Cp932 ? file.Encoding()
-                                  : historyFits                         ? TextEncoding::Cp932
-                                                                        : TextEncoding::Utf8;
-    const std::string history = encoding == TextEncoding::Cp932 ? historyCp932 : kHistoryStandIn;
+std::string TQuorlinIniData::WriteRecord(const std::string& fileText,
+                                         const std::string& history) const {
+    TIniFile ini(fileText);
     WriteFields(ini, kFieldsBeforeAppList, *this, history);
 
     // The two lists replace their sections where these stand, so that a save of a saved file
@@ -324,9 +308,46 @@ void TQuorlinIniData::SaveToIni() const {
 
     for (int n = 0; n < TQuorlinDicGroups::kCount; ++n)
         ini.WriteString(kDicGroupsSection, std::to_string(n), DicGroups.Items(n).Text);
+    return ini.Serialize();
+}
+
+void TQuorlinIniData::SaveToIni() const {
+    const IniLocation where = LocateIniFile(port_);
+    const std::string& path = where.path;
+    const TIniWriteError failure(path + " に書き込めません");
+
+    // The new content is built from the file's current bytes, so that whatever the record does
+    // not own stays as it is; the file is then replaced in one step. A write-protected file is
+    // left alone: its owner froze the settings on purpose.
+    std::string bytes;
+    if (port_.FileExists(path) && (port_.IsFileReadOnly(path) || !port_.ReadFile(path, bytes)))
+        throw failure;
+    const TIniText file(port_, std::move(bytes));
+    // A history that code page 932 cannot hold makes a code page 932 file a UTF-8 one.
+    const std::string historyCp932 = port_.Utf8ToCp932(History);
+    const bool historyFits = port_.Cp932ToUtf8(historyCp932) == History;
+    const TextEncoding encoding = file.Encoding() != TextEncoding::Cp932 ? file.Encoding()
+                                  : historyFits                         ? TextEncoding::Cp932
+                                                                        : TextEncoding::Utf8;
+    std::string text;
+    std::string standIn;
+    if (encoding == TextEncoding::Cp932) {
+        text = WriteRecord(file.Text(), historyCp932);
+    } else {
+        // The stand-in must occur nowhere else in the text (the file or a setting may hold it),
+        // so that exactly the History value is replaced.
+        for (int n = 0;; ++n) {
+            standIn = kHistoryStandIn;
+            if (n > 0) standIn.insert(standIn.size() - 2, "-" + std::to_string(n));
+            text = WriteRecord(file.Text(), standIn);
+            const std::size_t first = text.find(standIn);
+            if (first == std::string::npos || text.find(standIn, first + 1) == std::string::npos)
+                break;
+        }
+    }
 
     if (where.inAppData) port_.CreateFolder(ExtractFileDir(path));
-    if (!port_.ReplaceFile(path, FileBytes(port_, file, ini.Serialize(), encoding, History)))
+    if (!port_.ReplaceFile(path, FileBytes(port_, file, text, encoding, standIn, History)))
         throw failure;
 
     if (GetWindowsKind(port_) == wkWin98) {

@@ -70,6 +70,10 @@ public:
     void SaveToIni() const;  // throws TIniWriteError
 
 private:
+    // The file's text with the record written into it; `history` is the History value as the
+    // text holds it.
+    std::string WriteRecord(const std::string& fileText, const std::string& history) const;
+
     OsPort& port_;
 };
 

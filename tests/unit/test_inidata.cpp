@@ -684,6 +684,42 @@ TEST_F(IniDataTest, AUtf16FileKeepsAHistoryOutsideCodePage932) {
     EXPECT_EQ(again.X, 5);
 }
 
+// A Unicode file's history is written through a stand-in text; a file whose text already holds
+// that text (fuzz find: a key name and a heading before History) keeps it where it stands, and
+// only the History value becomes the history. Both forms of the file, and a destination that
+// holds the next stand-in too.
+TEST_F(IniDataTest, TextThatLooksLikeTheHistoryStandInStaysWhereItIs) {
+    const std::string body = std::string("[Quorlin]\r\nHi<<QuorlinHistory-5b1e0c>>story=1\r\n") +
+                             "Note=<<QuorlinHistory-5b1e0c>>\r\n[Q<<QuorlinHistory-5b1e0c>>]\r\n" +
+                             "[Dictionaries]\r\n0=\"<<QuorlinHistory-5b1e0c-1>> x\",F,1,2,Edit,0,,\r\n";
+    const std::string history = reinterpret_cast<const char*>(u8"naïve,辞書");
+    for (const bool utf16 : {false, true}) {
+        SCOPED_TRACE(utf16 ? "UTF-16" : "UTF-8");
+        const auto encode = [&](const std::string& utf8) {
+            return utf16 ? std::string("\xFF\xFE") + Utf16Le(utf8) : "\xEF\xBB\xBF" + utf8;
+        };
+        WriteIni(encode(body));
+        TQuorlinIniData d(fake);
+        d.LoadFromIni();
+        EXPECT_EQ(d.Dictionaries.Items(0).Caption(), "<<QuorlinHistory-5b1e0c-1>> x");
+        d.History = history;
+        d.SaveToIni();
+        const std::string saved = ReadIni();
+        for (const std::string& line :
+             {std::string("Hi<<QuorlinHistory-5b1e0c>>story=1\r\nNote=<<QuorlinHistory-5b1e0c>>\r\n"),
+              std::string("[Q<<QuorlinHistory-5b1e0c>>]\r\n"),
+              std::string("0=\"<<QuorlinHistory-5b1e0c-1>> x\",F,1,2,Edit,0,,\r\n"),
+              "History=" + history + "\r\n"})
+            EXPECT_NE(saved.find(utf16 ? Utf16Le(line) : line), std::string::npos) << line;
+
+        TQuorlinIniData again(fake);
+        again.LoadFromIni();
+        EXPECT_EQ(again.History, history);
+        again.SaveToIni();
+        EXPECT_EQ(ReadIni(), saved);
+    }
+}
+
 TEST_F(IniDataTest, FileWithoutMarkStaysCodePage932) {
     // Bytes that would be a mark further in, and a UTF-8 sequence that is not one, pass as they are.
     const std::string before = "[Quorlin]\r\nX=1\r\n[Other]\r\nk=\xEF\xBB\xBF\x93\xFA\r\n";
