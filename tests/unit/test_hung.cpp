@@ -49,6 +49,17 @@ protected:
         for (const FakeCall& c : desk.Calls("PostMessage")) n += c.wnd == w;
         return n;
     }
+    // A window of another program whose thread `thread` handles no messages.
+    Wnd AddHungWindow(const std::string& title, const std::string& className, Rect rect,
+                      ThreadId thread) {
+        FakeWindow w;
+        w.title = title;
+        w.className = className;
+        w.rect = rect;
+        w.thread = thread;
+        desk.hungThreads.insert(thread);
+        return desk.AddWindow(w);
+    }
     void ExpectNoWaitOnHung() const {
         EXPECT_TRUE(desk.HungWaits().empty()) << Describe(desk.HungWaits());
     }
@@ -145,13 +156,7 @@ TEST_F(HungTest, FirstDictionaryThatHangsIsNotBroughtForwardAtTheEnd) {
 // that ForceBringToTop would join the dictionary's thread to.
 TEST_F(HungTest, HungWindowInFrontIsNeitherJoinedNorBroughtBack) {
     SetUpThree();
-    FakeWindow e;
-    e.title = "Editor";
-    e.className = "EditorFrame";
-    e.rect = {800, 600, 900, 700};
-    e.thread = 77;
-    const Wnd editor = desk.AddWindow(e);
-    desk.hungThreads.insert(77);
+    const Wnd editor = AddHungWindow("Editor", "EditorFrame", {800, 600, 900, 700}, 77);
     desk.foreground = editor;
     main->WordTextChanged("w");
     desk.ClearLog();
@@ -200,13 +205,7 @@ TEST_F(HungTest, HungDdeDictionaryIsNotBroughtUpButPoked) {
 // a bounded wait, and the copied word is still searched.
 TEST_F(HungTest, HungNextClipboardViewerHoldsNeitherTheChainNorTheSearch) {
     SetUpThree("DetectClipboardChange=1\r\n");
-    FakeWindow v;
-    v.title = "Viewer";
-    v.className = "ViewerFrame";
-    v.rect = {800, 0, 900, 100};
-    v.thread = 88;
-    const Wnd viewer = desk.AddWindow(v);
-    desk.hungThreads.insert(88);
+    const Wnd viewer = AddHungWindow("Viewer", "ViewerFrame", {800, 0, 900, 100}, 88);
     main->FNextClipViewer = viewer;
     desk.clipboardHasText = true;
     desk.clipboardText = "copied";
