@@ -167,9 +167,30 @@ bool InitializeCom() {
 
 }  // namespace
 
+// One poke, made on a thread of its own so that the caller can stop waiting for it. The caller
+// and the thread each hold a reference; the last one frees it.
+struct DdePokeJob {
+    std::string service, topic, item, data;
+    DWORD timeoutMs = 0;
+    HANDLE connected = nullptr;  // set when DdeConnect has returned (either way)
+    HANDLE done = nullptr;       // set when the conversation is over
+    volatile LONG abandoned = 0;  // the caller stopped waiting: nothing more is sent
+    volatile LONG refs = 2;
+    bool accepted = false;
+
+    ~DdePokeJob() {
+        if (connected) ::CloseHandle(connected);
+        if (done) ::CloseHandle(done);
+    }
+    void Release() {
+        if (::InterlockedDecrement(&refs) == 0) delete this;
+    }
+};
+
 Win32Port::Win32Port() : thread_(::GetCurrentThreadId()) {}
 
 Win32Port::~Win32Port() {
+    if (stuckPoke_) stuckPoke_->Release();
     if (comInitialized_) CoUninitializeFunction()();
     ReleaseNamedMutex();
 }
@@ -686,26 +707,6 @@ constexpr DWORD kDdeConnectTimeoutMs = 1000;
 // How much longer than the transaction's own time-out the poke may take as a whole.
 constexpr DWORD kDdeMarginMs = 2000;
 
-// One poke, made on a thread of its own so that the caller can stop waiting for it. The caller
-// and the thread each hold a reference; the last one frees it.
-struct DdePokeJob {
-    std::string service, topic, item, data;
-    DWORD timeoutMs = 0;
-    HANDLE connected = nullptr;  // set when DdeConnect has returned (either way)
-    HANDLE done = nullptr;       // set when the conversation is over
-    volatile LONG abandoned = 0;  // the caller stopped waiting: nothing more is sent
-    volatile LONG refs = 2;
-    bool accepted = false;
-
-    ~DdePokeJob() {
-        if (connected) ::CloseHandle(connected);
-        if (done) ::CloseHandle(done);
-    }
-    void Release() {
-        if (::InterlockedDecrement(&refs) == 0) delete this;
-    }
-};
-
 DWORD WINAPI DdePokeThread(LPVOID parameter) {
     DdePokeJob* job = static_cast<DdePokeJob*>(parameter);
     DWORD instance = 0;
@@ -755,6 +756,11 @@ DWORD WINAPI DdePokeThread(LPVOID parameter) {
 bool Win32Port::DdePoke(const std::string& service, const std::string& topic,
                         const std::string& item, const std::string& data,
                         std::uint32_t timeoutMs) {
+    if (stuckPoke_) {
+        if (::WaitForSingleObject(stuckPoke_->connected, 0) != WAIT_OBJECT_0) return false;
+        stuckPoke_->Release();
+        stuckPoke_ = nullptr;
+    }
     DdePokeJob* job = new DdePokeJob;
     job->service = service;
     job->topic = topic;
@@ -774,8 +780,13 @@ bool Win32Port::DdePoke(const std::string& service, const std::string& topic,
     // The wait answers messages sent to this thread: DdeConnect asks this program's windows too.
     const DWORD doneBound =
         timeoutMs > MAXDWORD - kDdeMarginMs ? MAXDWORD - 1 : timeoutMs + kDdeMarginMs;
+    if (!WaitAnswering(job->connected, kDdeConnectTimeoutMs)) {
+        ::InterlockedExchange(&job->abandoned, 1);
+        stuckPoke_ = job;  // keeps this reference
+        return false;
+    }
     bool accepted = false;
-    if (WaitAnswering(job->connected, kDdeConnectTimeoutMs) && WaitAnswering(job->done, doneBound))
+    if (WaitAnswering(job->done, doneBound))
         accepted = job->accepted;
     else
         ::InterlockedExchange(&job->abandoned, 1);

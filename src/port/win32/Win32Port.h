@@ -7,6 +7,8 @@
 
 namespace quorlin {
 
+struct DdePokeJob;
+
 class Win32Port : public OsPort {
 public:
     Win32Port();
@@ -101,6 +103,10 @@ private:
     unsigned long thread_ = 0;     // the thread that made the port
     bool comTried_ = false;        // the shell has initialised COM on that thread
     bool comInitialized_ = false;  // ... successfully: ended with the port
+    // A poke given up while its conversation was still opening: until that DdeConnect has
+    // returned, later pokes are given up at once instead of starting another thread that would
+    // wait for the same window.
+    DdePokeJob* stuckPoke_ = nullptr;
 };
 
 }  // namespace quorlin

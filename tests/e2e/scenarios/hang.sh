@@ -189,9 +189,14 @@ scenario_hang_window_during_dde_connect() {
   wait_log L 'XTYP_POKE .*item=after ' 10 || fail "L got no poke once every window answered (log: $(log_events L | tr '\n' '|'))"
   wait_log A '^[0-9]+ text=after$' 10 || fail "A was not served the second time"
 
+  # Hung again: the conversation still waiting keeps later searches from starting another one.
   hng_hang H 15000
-  quorlin_search third
-  wait_log A '^[0-9]+ text=third$' 10 || fail "A was not served the third time"
+  local word
+  for word in third fourth; do
+    quorlin_search "$word"
+    wait_log A "^[0-9]+ text=$word\$" 10 || fail "A was not served \"$word\""
+  done
+  expect_no_log L 'XTYP_POKE .*item=(third|fourth) '
   quorlin_close
   [ "$Q_EXIT" = 0 ] || fail "Quorlin ended with exit code $Q_EXIT"
   [ "$(hng_count H '^[0-9]+ awake')" = 1 ] || fail "H woke up before Quorlin closed: the test needs it hung"
