@@ -6,7 +6,7 @@
 #   FUZZ_RUNS         executions per target (default 10000000)
 #   FUZZ_JOBS         processes per target, at most 2 on a shared machine (default 2)
 #   FUZZ_MAX_SECONDS  stop a target after this many seconds even below FUZZ_RUNS (default: none)
-#   FUZZ_TARGETS      the targets (default: commatext inifile inidata hotkey)
+#   FUZZ_TARGETS      the targets (default: commatext inifile inidata hotkey websearch)
 #   BUILD_DIR         build folder (default build/fuzz)
 # The settings-record target (inidata) reads and writes a file per run and is the slowest: about
 # 1,000 runs a second with two jobs, so 10 million take hours; the others take minutes.
@@ -17,7 +17,7 @@ RUNS=${FUZZ_RUNS:-10000000}
 JOBS=${FUZZ_JOBS:-2}
 MAX_SECONDS=${FUZZ_MAX_SECONDS:-0}
 BUILD=${BUILD_DIR:-$ROOT/build/fuzz}
-TARGETS=${FUZZ_TARGETS:-"commatext inifile inidata hotkey"}
+TARGETS=${FUZZ_TARGETS:-"commatext inifile inidata hotkey websearch"}
 
 CXX=${CXX:-clang++} cmake -S "$ROOT" -B "$BUILD" -DQUORLIN_FUZZ=ON -DQUORLIN_TESTS=OFF \
     -DQUORLIN_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 2
