@@ -177,27 +177,41 @@ TEST_F(HungTest, WithoutActivationAHungDictionaryStillGetsItsPostedMessages) {
     EXPECT_EQ(desk.responseWaitMs, 0u);  // nothing waited for it, nothing asked
 }
 
-TEST_F(HungTest, HungDdeDictionaryIsNotBroughtUpButPoked) {
+// The DDE dictionary hung itself, or a window of another program hung: the conversation does
+// not open (it asks every top-level window), the poke is given up after its bound, and the
+// destination after it is served.
+class HungDdeTest : public HungTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HungDdeTest, HungWindowLeavesTheDdeDictionaryOutOfTheSearch) {
+    const bool serverHung = GetParam();
     FakeWindow l;
     l.title = "Longman Dictionary of Contemporary English";
     l.className = "OM_MDIFrameWindow";
     l.rect = {0, 0, 200, 200};
     l.thread = 40;
     desk.AddWindow(l);
-    desk.hungThreads.insert(40);
+    if (serverHung)
+        desk.hungThreads.insert(40);
+    else
+        AddHungWindow("Editor", "EditorFrame", {800, 600, 900, 700}, 77);
+    b = AddDict("Dict B", "DictFrame", "Edit", 0, 400);
     bool poked = false;
     desk.ddeServers["LDOCE\nSEARCH"] = [&](const std::string&, const std::string&) {
         return poked = true;
     };
-    Create(IniWith({"\"Longman Dictionary of Contemporary English\",OM_MDIFrameWindow,0,0,Edit,0,,"},
+    Create(IniWith({"\"Longman Dictionary of Contemporary English\",OM_MDIFrameWindow,0,0,Edit,0,,",
+                    Record("Dict B")},
                    "Compati95=1\r\n"));
-    main->WordTextChanged("w");
-    desk.ClearLog();
-    main->btnSendClick();
-    EXPECT_TRUE(poked);  // the poke has a time-out of its own
+    Search("w");
+    EXPECT_FALSE(poked);
+    EXPECT_EQ(Pasted(), std::vector<Wnd>{b.box});
     ExpectNoWaitOnHung();
-    EXPECT_TRUE(desk.Calls("MouseEvent").empty());
+    EXPECT_EQ(desk.Calls("MouseEvent").empty(), serverHung);  // the caption click: if it answers
+    EXPECT_LE(desk.responseWaitMs, kAnswerTimeoutMs + FakeDesktop::kDdeConnectBoundMs);
 }
+
+INSTANTIATE_TEST_SUITE_P(DictionaryOrOther, HungDdeTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ServerHung" : "OtherHung"; });
 
 // --- The clipboard viewer chain ------------------------------------------------------------
 

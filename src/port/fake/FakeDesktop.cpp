@@ -1159,6 +1159,15 @@ bool FakeDesktop::DdePoke(const std::string& service, const std::string& topic,
         log[index].result = false;
         return false;
     }
+    // Opening the conversation asks every top-level window: one of a hung thread makes the
+    // caller give it up after its bound, and the server gets nothing.
+    for (const auto& [handle, w] : windows_) {
+        if (w.parent == 0 && w.thread != currentThread && IsThreadHung(w.thread)) {
+            responseWaitMs += kDdeConnectBoundMs;
+            log[index].result = false;
+            return false;
+        }
+    }
     bool accepted = server->second(item, data);
     log[index].result = accepted;
     return accepted;

@@ -130,6 +130,8 @@ public:
     std::deque<int> messageBoxAnswers;
     // DDE servers by "service\ntopic": the handler gets (item, data) and returns acceptance.
     std::map<std::string, std::function<bool(const std::string&, const std::string&)>> ddeServers;
+    // How long DdePoke waits for a conversation that a hung window keeps from opening.
+    static constexpr std::uint32_t kDdeConnectBoundMs = 1000;
     std::vector<std::string> shellOpened;  // URLs handed to ShellOpen
     // Called after each Sleep, so a test can change the scene "while" the sequence waits.
     std::function<void(std::uint32_t)> onSleep;
