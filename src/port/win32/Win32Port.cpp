@@ -174,7 +174,10 @@ struct DdePokeJob {
     DWORD timeoutMs = 0;
     HANDLE connected = nullptr;  // set when DdeConnect has returned (either way)
     HANDLE done = nullptr;       // set when the conversation is over
-    volatile LONG abandoned = 0;  // the caller stopped waiting: nothing more is sent
+    // Whether the poke is made once the conversation is open: decided once, by whichever of the
+    // two comes first, the thread with the open conversation or the caller giving up.
+    enum : LONG { kOpening = 0, kPoking = 1, kGivenUp = 2 };
+    volatile LONG state = kOpening;
     volatile LONG refs = 2;
     bool accepted = false;
 
@@ -719,10 +722,13 @@ DWORD WINAPI DdePokeThread(LPVOID parameter) {
         HCONV conversation = nullptr;
         if (hszService && hszTopic && hszItem)
             conversation = ::DdeConnect(instance, hszService, hszTopic, nullptr);
-        ::SetEvent(job->connected);
         // A conversation that opened only after the caller gave up gets nothing: the search
         // has gone on without this dictionary.
-        if (conversation && !::InterlockedCompareExchange(&job->abandoned, 0, 0)) {
+        const bool poke = conversation && ::InterlockedCompareExchange(
+                                              &job->state, DdePokeJob::kPoking,
+                                              DdePokeJob::kOpening) == DdePokeJob::kOpening;
+        ::SetEvent(job->connected);
+        if (poke) {
             // CF_TEXT: the bytes up to a NUL, plus the NUL.
             const std::string payload(job->data.c_str());
             HDDEDATA handle = ::DdeCreateDataHandle(
@@ -780,16 +786,14 @@ bool Win32Port::DdePoke(const std::string& service, const std::string& topic,
     // The wait answers messages sent to this thread: DdeConnect asks this program's windows too.
     const DWORD doneBound =
         timeoutMs > MAXDWORD - kDdeMarginMs ? MAXDWORD - 1 : timeoutMs + kDdeMarginMs;
-    if (!WaitAnswering(job->connected, kDdeConnectTimeoutMs)) {
-        ::InterlockedExchange(&job->abandoned, 1);
+    if (!WaitAnswering(job->connected, kDdeConnectTimeoutMs) &&
+        ::InterlockedCompareExchange(&job->state, DdePokeJob::kGivenUp, DdePokeJob::kOpening) ==
+            DdePokeJob::kOpening) {
         stuckPoke_ = job;  // keeps this reference
         return false;
     }
-    bool accepted = false;
-    if (WaitAnswering(job->done, doneBound))
-        accepted = job->accepted;
-    else
-        ::InterlockedExchange(&job->abandoned, 1);
+    // Open in time (or just as the wait ended): the poke's own time-out bounds the rest.
+    const bool accepted = WaitAnswering(job->done, doneBound) && job->accepted;
     job->Release();
     return accepted;
 }
