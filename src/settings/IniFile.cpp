@@ -355,7 +355,10 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
     const std::string keyName = Trimmed(Clean(key));
     std::string cleaned;
     if (!IsClean(value)) cleaned = Clean(value);
-    const std::string& text = cleaned.empty() ? value : cleaned;
+    // The value is written as it reads back: the reader drops the blanks around it.
+    std::string_view text = cleaned.empty() ? std::string_view(value) : std::string_view(cleaned);
+    const std::size_t textBegin = SkipBlanks(text, 0, text.size());
+    text = text.substr(textBegin, TrimEnd(text, textBegin, text.size()) - textBegin);
     // Names that would read back as something else (a heading, a comment, another key or
     // section) are not written.
     std::string parsed;
@@ -417,7 +420,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
     added.heading = MakeOwnedLine("[" + sectionName + "]", newLine_);
     added.heading.kind = Kind::Other;
     added.heading.blank = false;
-    added.lines.push_back(MakeOwnedLine(keyName + "=" + text, newLine_));
+    added.lines.push_back(MakeOwnedLine(keyName + "=" + std::string(text), newLine_));
     added.contentEnd = 1;
     sections_.push_back(std::move(added));
     IndexSection(sections_.size() - 1);

@@ -148,6 +148,13 @@ TEST(IniFile, WriteString) {
         {"the same value as a value ending at a NUL keeps the line",
          std::string("[S]\r\nk=a \0x\r\n", 13), "S", "k", "a", std::string("[S]\r\nk=a \0x\r\n", 13)},
         {"equals sign in the value", "", "S", "k", "a=b", "[S]\r\nk=a=b\r\n"},
+        // The reader drops the blanks around a value: written without them, it reads the same
+        // and the next write of it keeps the line (fuzz find: a list line split at an "=").
+        {"blanks around a new value", "", "S", "k", " \ta b\t ", "[S]\r\nk=a b\r\n"},
+        {"blanks around a changed value", "[S]\r\nk = 1\r\n", "S", "k", "  2 ", "[S]\r\nk = 2\r\n"},
+        {"blanks around the same value keep the line", "[S]\r\nk= 1 \r\n", "S", "k", "  1",
+         "[S]\r\nk= 1 \r\n"},
+        {"a line break at the end of a value", "", "S", "k", "a\r\n", "[S]\r\nk=a\r\n"},
         {"comment prelude kept", "; c\r\n", "S", "k", "v", "; c\r\n[S]\r\nk=v\r\n"},
         {"trail bytes kept", "", "表", "\x95\x5C", "\x83\x7C", "[表]\r\n\x95\x5C=\x83\x7C\r\n"},
         {"empty key not written", "[S]\r\n", "S", "", "v", "[S]\r\n"},
