@@ -130,6 +130,14 @@ protected:
         RemoveFolder();
     }
 
+    // How many pastes were posted to `box`.
+    std::size_t Pastes(Wnd box) const {
+        std::size_t n = 0;
+        for (const FakeCall& c : desk.Calls("PostMessage"))
+            n += c.wnd == box && c.a == msg::WM_PASTE;
+        return n;
+    }
+
     // Adds a dictionary window at (left, top) with its box 20..220 x 30..50 inside it.
     FakeDict AddDict(const std::string& title, const std::string& frameClass = "DictFrame",
                      const std::string& boxClass = "Edit", int left = 300, int top = 200) {

@@ -28,12 +28,6 @@ protected:
             if (++waits == 2) during();
         };
     }
-    std::size_t Pastes(Wnd box) const {
-        std::size_t n = 0;
-        for (const FakeCall& c : desk.Calls("PostMessage"))
-            n += c.wnd == box && c.a == msg::WM_PASTE;
-        return n;
-    }
     std::size_t PendingPosts() const {
         std::size_t n = 0;
         for (const FakeCall& c : desk.Calls("PostMessage"))

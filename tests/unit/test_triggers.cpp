@@ -23,12 +23,6 @@ protected:
         for (const FakeCall& c : desk.Calls("MessageBox")) out.push_back(c.text);
         return out;
     }
-    std::size_t Pastes(Wnd box) const {
-        std::size_t n = 0;
-        for (const FakeCall& c : desk.Calls("PostMessage"))
-            if (c.wnd == box && c.a == msg::WM_PASTE) ++n;
-        return n;
-    }
 };
 
 // --- Global hotkeys ---------------------------------------------------------------------

@@ -19,15 +19,7 @@ using testing_support::Record;
 const std::vector<std::string> kWords = {u8"café", u8"naïve", u8"straße", u8"简体",
                                          u8"Ωμέγα", u8"😀", u8"辞書", u8"déjà vu"};
 
-class UnicodeWordTest : public MainFixture {
-protected:
-    std::size_t Pastes(Wnd box) const {
-        std::size_t n = 0;
-        for (const FakeCall& c : desk.Calls("PostMessage"))
-            if (c.wnd == box && c.a == msg::WM_PASTE) ++n;
-        return n;
-    }
-};
+class UnicodeWordTest : public MainFixture {};
 
 TEST_F(UnicodeWordTest, TheWordBoxTextReachesClipboardAndHistoryExactly) {
     const FakeDict a = AddDict("D");
