@@ -10,6 +10,7 @@
 #include "dialogs/QuorlinSettingsUnit.h"
 #include "main/MainModel.h"
 #include "main/QuorlinWebSearch.h"
+#include "main/SendReport.h"
 #include "port/OsPort.h"
 #include "settings/QuorlinIniDataUnit.h"
 
@@ -46,6 +47,13 @@ public:
     virtual void Close() = 0;    // a close request, as the close box makes
     // A settings dialog owned by the main window, filled by the caller with SetIniData.
     virtual std::unique_ptr<SettingsDialogHost> CreateSettingsDialog() { return nullptr; }
+    // The balloon beside the window: shows `text` (code page 932) for about four seconds,
+    // never taking the focus or the foreground; an empty text hides it.
+    virtual void ShowSendBalloon(const std::string& text) { (void)text; }
+    // The result window of the last search (LastSendReport): opens it or brings it forward.
+    virtual void ShowSendResults() {}
+    // Refreshes the result window from LastSendReport when it is open.
+    virtual void RefreshSendResults() {}
 };
 
 // Menu command ids of the fixed items.
@@ -66,6 +74,7 @@ enum MainMenuId {
     idHelp,
     idAbout,
     idExit,
+    idSendResults,                // "送信結果...", below "設定..."
     idWebSearchExtraFirst = 150,  // web searches added in the settings file: + (key - F7)
     idGroupFirst = 200,  // generated group items: idGroupFirst + row
 };
@@ -122,6 +131,7 @@ public:
     void mniIppatsuClick(const std::string& itemName);
     void GroupMenuItemClick(int row);
     void mnuSettingsClick();
+    void mniSendResultsClick();
 
     // --- Triggers -----------------------------------------------------------------------
     void BuildGroupList();
@@ -141,6 +151,8 @@ public:
     bool IsSearching() const { return FSearching; }
 
     // --- State ------------------------------------------------------------------------
+    // What the last search's destinations received.
+    const SendReport& LastSendReport() const { return FLastReport; }
     TQuorlinIniData& IniData() { return *FIniData; }
     Wnd FNextClipViewer = 0;
     bool FClipboardTriggered = false;
@@ -192,6 +204,7 @@ private:
     std::deque<PendingSearch> FPendingSearches;
     int FPendingReposts = 0;  // WM_PENDINGSEARCH messages that arrived while a search ran
     bool FCloseDeferred = false;
+    SendReport FLastReport;
 };
 
 }  // namespace quorlin

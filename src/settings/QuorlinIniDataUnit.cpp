@@ -77,6 +77,9 @@ const ScalarField kFieldsAfterAppList[] = {
     Str("History", &D::History),
     Int("ActiveGroup", &D::ActiveGroup),
     Bool("ShowGroupCombo", &D::ShowGroupCombo),
+    Bool("WaitUntilReceived", &D::WaitUntilReceived),
+    Bool("ReportUnreached", &D::ReportUnreached),
+    Bool("RestoreClipboard", &D::RestoreClipboard),
 };
 
 // The word history keeps every character of its words: in memory it is UTF-8. A file that can

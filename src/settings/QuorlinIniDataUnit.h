@@ -61,6 +61,10 @@ public:
     bool ShowGroupCombo = true;
     std::int32_t Width = 225;
     std::uint8_t Compati95 = 1;
+    // Added after the original settings: the send report and the clipboard.
+    bool WaitUntilReceived = false;  // a pass ends once the dictionary has handled the word
+    bool ReportUnreached = true;     // a balloon names the dictionaries a search did not reach
+    bool RestoreClipboard = false;   // a typed search puts the clipboard back afterwards
 
     void CopyFrom(const TQuorlinIniData& source);
     // The settings file: the executable's path with ".ini"; when that file does not exist and

@@ -39,6 +39,7 @@ std::string DefaultFile() {
         "SetFocusToTextOnCobuildEdict=1\r\nSetFocusToTextOnSrd=1\r\nActivateDicAfterward=0\r\n"
         "ChangeEnterFor1stDic=0\r\nCloseSrdNotFoundDlg=1\r\nNoEnterToPDIC=1\r\n"
         "FontName=ＭＳ Ｐゴシック\r\nFontSize=9\r\nHistory=\r\nActiveGroup=0\r\nShowGroupCombo=1\r\n"
+        "WaitUntilReceived=0\r\nReportUnreached=1\r\nRestoreClipboard=0\r\n"
         "[DicGroups]\r\n0=すべての辞書\r\n";
     for (int n = 1; n <= 16; ++n) s += std::to_string(n) + "=グループ" + std::to_string(n) + "\r\n";
     return s;
@@ -364,6 +365,9 @@ TEST_F(IniDataTest, UnknownContentSurvivesSaveByteForByte) {
         "History=\"a b\",表示,ポ\n"
         "ActiveGroup=0\n"
         "ShowGroupCombo=1\n"
+        "WaitUntilReceived=0\n"
+        "ReportUnreached=1\n"
+        "RestoreClipboard=0\n"
         "; a comment inside [Quorlin]\n"
         "line without equals sign\n"
         "\n"
@@ -398,7 +402,8 @@ TEST_F(IniDataTest, UnknownContentSurvivesChangedValues) {
     const std::string saved = ReadIni();
     EXPECT_EQ(saved.substr(0, 33), "; top\r\n[Quorlin]\r\nX=7\r\nMine=1\r\nY=");
     // The rewritten section keeps its place and the blank line after it; its comment goes.
-    EXPECT_NE(saved.find("ShowGroupCombo=1\r\n\r\n[Zeta]\r\nz=1\r\n[Dictionaries]\r\n0=New\r\n"
+    EXPECT_NE(saved.find("ShowGroupCombo=1\r\nWaitUntilReceived=0\r\nReportUnreached=1\r\n"
+                         "RestoreClipboard=0\r\n\r\n[Zeta]\r\nz=1\r\n[Dictionaries]\r\n0=New\r\n"
                          "\r\n[Omega]\r\no=2\r\n[DicGroups]\r\n"),
               std::string::npos)
         << saved;
