@@ -12,6 +12,7 @@
 #include "port/OsPort.h"
 #include "settings/IniFile.h"
 #include "settings/IniText.h"
+#include "settings/PackageFolder.h"
 
 namespace quorlin {
 
@@ -174,9 +175,11 @@ struct IniLocation {
 IniLocation LocateIniFile(OsPort& port) {
     const std::string exe = port.GetModuleFileName();
     IniLocation beside{ChangeFileExt(exe, ".ini"), false};
-    if (port.FileExists(beside.path)) return beside;
+    // A package folder of the Windows Package Manager goes with every upgrade: never beside.
+    const bool replacedOnUpgrade = IsWinGetPackagePath(exe);
+    if (!replacedOnUpgrade && port.FileExists(beside.path)) return beside;
     const std::string folder = ExtractFileDir(exe);
-    if (folder.empty() || port.IsFolderWritable(folder)) return beside;
+    if (folder.empty() || (!replacedOnUpgrade && port.IsFolderWritable(folder))) return beside;
     std::string appData = port.GetAppDataFolder();
     if (appData.empty()) return beside;
     // The folder's own separator style ('\' on Windows); '/' only for a path that uses no '\'.
