@@ -5,8 +5,10 @@
 # dragged with synthesized mouse input onto each dictionary's search box and registered (↓送信先に
 # 登録), OK; then a word is typed into the word box and 送信 is clicked. It prints what each
 # dictionary received, saves screenshots of the desktop with the dialog and both rows, of the
-# result, of the dialog alone and of the main window alone ($BUILD_DIR/artifacts/demo-dialog.png,
-# demo.png, demo-settings.png, demo-main.png), and ends everything it started.
+# result after the search has ended, of the dialog alone and of the main window alone
+# ($BUILD_DIR/artifacts/demo-dialog.png, demo.png, demo-settings.png, demo-main.png; the README's
+# docs/demo.png, docs/settings-dialog.png and docs/main-window.png are copies of the last three),
+# and ends everything it started.
 #
 # usage: scripts/demo.sh [WORD]      (default WORD: dictionary; needs scripts/build.sh first)
 set -uo pipefail
@@ -63,6 +65,15 @@ for id in A B; do
   wait_log "$id" 'WM_KEYUP wParam=0xD' 20 || echo "demo: dictionary $id got no Enter"
 done
 
+# The window answers messages during a search; the search is over when 送信 is enabled again.
+# The screenshots are taken after that, so that they show the window as a user sees it at rest.
+end=$((SECONDS + 20))
+until drv info --hwnd "$Q_HWND" --child-class Button --child-visible --button-text 送信 2>/dev/null |
+      grep -q 'enabled=1'; do
+  [ $SECONDS -ge $end ] && { echo "demo: 送信 is still disabled 20 s after the search" >&2; break; }
+  sleep 0.1
+done
+
 status=0
 for id in A B; do
   # The box's text as the dictionary read it at Enter. (Under Wine, WM_GETTEXT of an ANSI rich
@@ -78,7 +89,7 @@ echo "demo: Quorlin's word history: $(quorlin_history | paste -sd, -)"
 drv screenshot --root --out "$E2E_DIR/demo.bmp" >/dev/null &&
   convert "$E2E_DIR/demo.bmp" "$E2E_ARTIFACTS/demo.png" &&
   echo "demo: screenshot $E2E_ARTIFACTS/demo.png"
-# The main window alone, (the README shows it as docs/main-window.png).
+# The main window alone (the README shows it as docs/main-window.png).
 drv screenshot --hwnd "$Q_HWND" --out "$E2E_DIR/demo-main.bmp" >/dev/null &&
   convert "$E2E_DIR/demo-main.bmp" "$E2E_ARTIFACTS/demo-main.png" &&
   echo "demo: screenshot $E2E_ARTIFACTS/demo-main.png"

@@ -157,6 +157,10 @@ we_write_reg() {
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
     printf '"ＭＳ Ｐゴシック"="IPAPGothic"\r\n"MS PGothic"="IPAPGothic"\r\n"MS UI Gothic"="IPAPGothic"\r\n'
     printf '"ＭＳ ゴシック"="IPAGothic"\r\n"MS Gothic"="IPAGothic"\r\n\r\n'
+    # The caption buttons (minimize, maximize, close) are glyphs of the symbol font Marlett; it
+    # is registered so that the font mapper finds it instead of drawing the letters "0 1 r".
+    printf '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts]\r\n'
+    printf '"Marlett (TrueType)"="marlett.ttf"\r\n\r\n'
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\WineBrowser]\r\n"Browsers"="%s"\r\n\r\n' "$rec_escaped"
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\Drivers]\r\n"Audio"=""\r\n\r\n'
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n"ShowCrashDialog"=dword:00000000\r\n\r\n'
@@ -206,12 +210,31 @@ we_start_prefix() {
     timeout 180 "$WE_WINE" wineboot -i >"$WE_STATE/wineboot.log" 2>&1 </dev/null \
       || { cat "$WE_STATE/wineboot.log" >&2; we_die "wineboot -i failed"; }
   fi
+  we_install_marlett
   we_write_reg "$WE_STATE/settings.reg"
   timeout 60 "$WE_WINE" regedit /S "$(we_winpath "$WE_STATE/settings.reg")" >"$WE_STATE/regedit.log" 2>&1 </dev/null \
     || { cat "$WE_STATE/regedit.log" >&2; we_die "regedit import failed"; }
   # wineboot may have started the desktop before the settings were there: start everything anew.
   [ $fresh = 1 ] && we_restart_server
   we_log "prefix ready: $WINEPREFIX"
+}
+
+# Wine draws the caption buttons with the font Marlett, which it ships in its own fonts folder
+# but does not put into a new prefix; without it the captions show the letters "0 1 r". The font
+# goes into the prefix's Fonts folder (registered by we_write_reg), where every process finds it.
+we_marlett_source() {
+  local d
+  for d in "${WE_WINE_FONTS:-}" "$(dirname "$(readlink -f "$WE_WINE")")/../../share/wine/fonts" \
+           /usr/share/wine/fonts /usr/local/share/wine/fonts /opt/wine*/share/wine/fonts; do
+    [ -n "$d" ] && [ -f "$d/marlett.ttf" ] && { echo "$d/marlett.ttf"; return 0; }
+  done
+  return 1
+}
+we_install_marlett() {
+  local src fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  src="$(we_marlett_source)" || { we_log "Wine's marlett.ttf not found: captions show letters"; return 0; }
+  mkdir -p "$fonts"
+  cmp -s "$src" "$fonts/marlett.ttf" || cp "$src" "$fonts/marlett.ttf"
 }
 
 # Ends every Windows process of the prefix and starts a fresh server (after a test left a mess).
