@@ -1,7 +1,8 @@
-# Run by the release target (cmake/Release.cmake) with -DEXE=, -DSOURCE_DIR=, -DVERSION= and
-# -DOUT_DIR=: stages the files, zips them and writes the checksum beside the zip. Only CMake's
-# own commands, so it runs the same on Linux and Windows.
-foreach(var EXE SOURCE_DIR VERSION OUT_DIR)
+# Run by the release target (cmake/Release.cmake) with -DEXE=, -DSOURCE_DIR=, -DVERSION=,
+# -DOUT_DIR= and the publisher's -DURL_BASE=, -DPACKAGE_ID=, -DPUBLISHER=, -DHOMEPAGE=,
+# -DLICENSE=: stages the files, zips them, and writes the checksum and the Scoop and winget
+# manifests beside the zip. Only CMake's own commands, so it runs the same on Linux and Windows.
+foreach(var EXE SOURCE_DIR VERSION OUT_DIR URL_BASE PACKAGE_ID PUBLISHER HOMEPAGE LICENSE)
   if(NOT DEFINED ${var} OR "${${var}}" STREQUAL "")
     message(FATAL_ERROR "MakeRelease.cmake: ${var} is not set")
   endif()
@@ -41,5 +42,25 @@ endif()
 
 file(SHA256 "${zip}" hash)
 file(WRITE "${zip}.sha256" "${hash}  ${name}.zip\n")
+
+# The package managers' manifests: the same version, address and hash.
+set(RELEASE_NAME "${name}")
+string(REGEX REPLACE "/+$" "" urlBase "${URL_BASE}")
+set(ZIP_URL "${urlBase}/v${VERSION}/${name}.zip")
+set(ZIP_SHA256 "${hash}")
+string(TOUPPER "${hash}" ZIP_SHA256_UPPER)
+set(manifests "${SOURCE_DIR}/resources/release")
+configure_file("${manifests}/scoop/Quorlin.json.in" "${OUT_DIR}/Quorlin.json" @ONLY NEWLINE_STYLE LF)
+set(winget "${OUT_DIR}/Quorlin-${VERSION}-winget")
+file(REMOVE_RECURSE "${winget}")
+foreach(part version installer locale.en-US locale.ja-JP)
+  if(part STREQUAL "version")
+    set(out "${winget}/${PACKAGE_ID}.yaml")
+  else()
+    set(out "${winget}/${PACKAGE_ID}.${part}.yaml")
+  endif()
+  configure_file("${manifests}/winget/${part}.yaml.in" "${out}" @ONLY NEWLINE_STYLE LF)
+endforeach()
 message(STATUS "Release: ${zip}")
 message(STATUS "SHA-256: ${hash}")
+message(STATUS "Scoop manifest: ${OUT_DIR}/Quorlin.json; winget manifests: ${winget}")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the release zip of the Windows build: its name and checksum file, that it holds exactly
-# Quorlin.exe, the help page and the two read-me files, and that the program carries the
-# version of project(VERSION) and runs on 64-bit Windows 7 and later.
+# Quorlin.exe, the help page and the two read-me files, that the program carries the version of
+# project(VERSION) and runs on 64-bit Windows 7 and later, and that the Scoop and winget
+# manifests beside it name the same version and the zip's SHA-256.
 # Usage: scripts/check-release.sh [--build]   (--build makes the zip first with the release
 # target; BUILD_DIR defaults to <repo>/build, the zip is in $BUILD_DIR/win)
 set -euo pipefail
@@ -52,7 +53,10 @@ trap 'rm -rf "$tmp"' EXIT
 (cd "$tmp" && cmake -E tar xf "$zip") || fail "cannot unpack the zip"
 dir="$tmp/$name"
 
-exe="$(find "$WIN" -maxdepth 3 -name Quorlin.exe -path '*/win/*' -not -path '*/release/*' | head -n 1)"
+# The built program, not the staged copy in release/ (matched below $WIN only, so that a build
+# folder whose own path holds "release" is no exception).
+exe="$(cd "$WIN" && find . -maxdepth 3 -name Quorlin.exe -not -path './release/*' | head -n 1)"
+[ -n "$exe" ] && exe="$WIN/${exe#./}"
 if [ -n "$exe" ] && cmp -s "$exe" "$dir/Quorlin.exe"; then ok "Quorlin.exe is the one built"; else fail "Quorlin.exe differs from the build's ($exe)"; fi
 if cmp -s "$ROOT/resources/Quorlin.html" "$dir/Quorlin.html"; then ok "Quorlin.html is the help page"; else fail "Quorlin.html differs from resources/Quorlin.html"; fi
 
@@ -126,6 +130,77 @@ for lang in en ja; do
   done
   if [ ${#problems[@]} -eq 0 ]; then ok "README-$lang.txt"; else fail "README-$lang.txt: ${problems[*]}"; fi
 done
+
+# The package managers' manifests beside the zip: the same version, the zip's address pattern
+# and its SHA-256 in Scoop's Quorlin.json and in the winget set (version, installer, locales).
+hash="$(sha256sum "$zip" | cut -d' ' -f1)"
+if python3 - "$WIN" "$version" "$name" "$hash" <<'PY'
+import glob, json, os, re, sys
+out, version, name, hash_ = sys.argv[1:]
+problems = []
+try:
+    scoop = json.load(open(os.path.join(out, "Quorlin.json"), encoding="utf-8"))
+except (OSError, ValueError) as e:
+    sys.exit("Quorlin.json: %s" % e)
+url = scoop.get("url", "")
+for key, want in (("version", version), ("hash", hash_), ("extract_dir", name),
+                  ("bin", "Quorlin.exe"), ("persist", "Quorlin.ini")):
+    if scoop.get(key) != want:
+        problems.append("Quorlin.json: %s is %r, not %r" % (key, scoop.get(key), want))
+if not re.fullmatch(r"https://[^\s\"]+/v%s/%s\.zip" % (re.escape(version), re.escape(name)), url):
+    problems.append("Quorlin.json: url %r is not https://.../v%s/%s.zip" % (url, version, name))
+if "Quorlin.ini" not in scoop.get("pre_install", ""):
+    problems.append("Quorlin.json: pre_install does not create Quorlin.ini (persist would make a folder)")
+for key in ("checkver", "autoupdate"):
+    if key in scoop:
+        problems.append("Quorlin.json: %s is the publisher's to add" % key)
+
+folder = os.path.join(out, "Quorlin-%s-winget" % version)
+files = sorted(glob.glob(os.path.join(folder, "*.yaml")))
+def fields(path):
+    got = {}
+    for line in open(path, encoding="utf-8"):
+        m = re.match(r"^(?:- )?\s*([A-Za-z0-9]+): (.*)$", line.rstrip("\n"))
+        if m and not line.startswith("#"):
+            got.setdefault(m.group(1), m.group(2).strip())
+    return got
+sets = {os.path.basename(f): fields(f) for f in files}
+kinds = {v.get("ManifestType"): k for k, v in sets.items()}
+for kind in ("version", "installer", "defaultLocale", "locale"):
+    if kind not in kinds:
+        problems.append("winget: no %s manifest in %s" % (kind, folder))
+ids = {v.get("PackageIdentifier") for v in sets.values()}
+if len(ids) != 1 or None in ids:
+    problems.append("winget: the files name different package identifiers: %s" % sorted(map(str, ids)))
+else:
+    pid = ids.pop()
+    expected = {pid + ".yaml", pid + ".installer.yaml"}
+    if not expected <= set(sets):
+        problems.append("winget: the files are %s, not named after %s" % (sorted(sets), pid))
+for f, v in sets.items():
+    if v.get("PackageVersion") != version:
+        problems.append("winget %s: PackageVersion is %r" % (f, v.get("PackageVersion")))
+    if not v.get("ManifestVersion"):
+        problems.append("winget %s: no ManifestVersion" % f)
+inst = sets.get(kinds.get("installer"), {})
+for key, want in (("InstallerType", "zip"), ("NestedInstallerType", "portable"),
+                  ("RelativeFilePath", name + "\\Quorlin.exe"), ("PortableCommandAlias", "quorlin"),
+                  ("InstallerSha256", hash_.upper()), ("InstallerUrl", url), ("Architecture", "x64")):
+    if inst.get(key) != want:
+        problems.append("winget installer: %s is %r, not %r" % (key, inst.get(key), want))
+for kind in ("defaultLocale", "locale"):
+    loc = sets.get(kinds.get(kind), {})
+    for key in ("PackageLocale", "Publisher", "PackageName", "License", "ShortDescription"):
+        if not loc.get(key):
+            problems.append("winget %s: no %s" % (kind, key))
+if problems:
+    sys.exit("\n".join(problems))
+PY
+then
+  ok "Quorlin.json and Quorlin-$version-winget/ carry version $version and the zip's SHA-256"
+else
+  fail "the Scoop or winget manifest (see above)"
+fi
 
 if [ $failures -gt 0 ]; then
   echo "check-release: $failures check(s) failed for $zip" >&2
