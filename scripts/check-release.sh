@@ -123,9 +123,10 @@ for lang in en ja; do
   [ "$(head -c 3 "$f" | od -An -tx1 | tr -d ' \n')" = efbbbf ] || problems+=("no byte-order mark")
   iconv -f UTF-8 -t UTF-8 "$f" >/dev/null 2>&1 || problems+=("not UTF-8")
   [ "$(tr -cd '\n' <"$f" | wc -c)" = "$(grep -c $'\r$' "$f")" ] || problems+=("a line without CR LF")
-  grep -q '@VERSION@' "$f" && problems+=("@VERSION@ left in the text")
+  grep -qE '@[A-Z_]+@' "$f" && problems+=("$(grep -oE '@[A-Z_]+@' "$f" | head -n 1) left in the text")
   for must in "$version" "$name.zip.sha256" '%APPDATA%\Quorlin' 'Quorlin.ini' 'Windows 7' '★' \
-              '送信先' 'Quorlin.html'; do
+              '送信先' 'Quorlin.html' 'scoop install' 'winget install --manifest' \
+              'Microsoft\WinGet\Packages'; do
     grep -qF -- "$must" "$f" || problems+=("does not mention $must")
   done
   if [ ${#problems[@]} -eq 0 ]; then ok "README-$lang.txt"; else fail "README-$lang.txt: ${problems[*]}"; fi
