@@ -7,6 +7,7 @@
 
 UP_FOLDER="Zoë 张伟"
 UP_PROFILE="José 张伟"
+SF_NOWHERE_UP='"Nowhere Dictionary",QuorlinNowhere,10,10,Edit,0,,'
 
 # up_prepare: Quorlin.exe copied to C:\Zoë 张伟\ of the prefix; $Q_EXE is its Windows path.
 up_prepare() {
@@ -15,12 +16,20 @@ up_prepare() {
   [ -n "$src" ] && [ -f "$src" ] || fail "Quorlin.exe is not built (looked under $BUILD_DIR/win)"
   UP_DIR="$WINEPREFIX/drive_c/$UP_FOLDER"
   up_remove "$UP_DIR"
-  trap 'up_restore_appdata; up_remove "$UP_DIR"; up_remove "$WINEPREFIX/drive_c/users/$UP_PROFILE"' EXIT
+  trap up_cleanup EXIT
   mkdir -p "$UP_DIR" || fail "cannot make $UP_DIR"
   cp "$src" "$UP_DIR/Quorlin.exe"
   Q_EXE="C:\\$UP_FOLDER\\Quorlin.exe"
   Q_INI="$UP_DIR/Quorlin.ini"
   Q_PID=""
+}
+
+# What a scenario of this file changed in the prefix goes back when it ends, also on failure.
+up_cleanup() {
+  up_restore_appdata
+  up_remove_html_handler
+  up_remove "$UP_DIR"
+  up_remove "$WINEPREFIX/drive_c/users/$UP_PROFILE"
 }
 
 up_remove() {
@@ -150,4 +159,68 @@ scenario_unicode_profile_fallback() {
   UP_LOCK="$UP_DIR"
   up_round "$profile/AppData/Roaming/Quorlin/Quorlin.ini"
   [ ! -e "$UP_DIR/Quorlin.ini" ] || fail "a settings file appeared in the read-only folder"
+}
+
+# .html files open with fixture_urlrec.exe, which records each argument exactly as handed over
+# (the prefix has no program for them). Removed again by up_remove_html_handler.
+UP_HTML_KEYS=('HKLM\Software\Classes\.html' 'HKLM\Software\Classes\QuorlinTestHtmlFile')
+UP_HTML_SET=0
+up_set_html_handler() {
+  [ -f "$E2E_BIN/fixture_urlrec.exe" ] || fail "fixture_urlrec.exe is not built"
+  we_wine_ja reg query "${UP_HTML_KEYS[0]}" >/dev/null 2>&1 && fail "the prefix already has an .html class"
+  UP_HTML_SET=1
+  we_wine reg add "${UP_HTML_KEYS[0]}" /ve /d QuorlinTestHtmlFile /f >/dev/null 2>&1 &&
+    we_wine reg add "${UP_HTML_KEYS[1]}\shell\open\command" /ve \
+      /d "\"$(we_winpath "$E2E_BIN/fixture_urlrec.exe")\" \"%1\"" /f >/dev/null 2>&1 ||
+    fail "cannot register the .html recorder"
+}
+up_remove_html_handler() {
+  [ "$UP_HTML_SET" = 1 ] || return 0
+  we_wine reg delete "${UP_HTML_KEYS[0]}" /f >/dev/null 2>&1
+  we_wine reg delete "${UP_HTML_KEYS[1]}" /f >/dev/null 2>&1
+  UP_HTML_SET=0
+}
+
+# up_wait_opened N: the recorder has N lines.
+up_wait_opened() {
+  local end=$((SECONDS + 20))
+  until [ -f "$QUORLIN_URL_LOG" ] && [ "$(wc -l <"$QUORLIN_URL_LOG")" -ge "$1" ]; do
+    [ $SECONDS -ge $end ] && return 1
+    sleep 0.2
+  done
+}
+
+# The help page beside the executable in C:\Zoë 张伟\: the menu's ヘルプ opens that file, the
+# settings dialog's ヘルプ its file URL with the page's section. The shell hands each to the
+# stand-in browser, which records what it got.
+e2e_needs_quorlin unicode_folder_help
+e2e_timeout unicode_folder_help 90
+scenario_unicode_folder_help() {
+  up_prepare
+  cp "$ROOT/resources/Quorlin.html" "$UP_DIR/Quorlin.html" || fail "no help page to copy"
+  printf '[Quorlin]\nX=20\nY=20\n[Dictionaries]\n0=%s\n' "$SF_NOWHERE_UP" | ini_write
+  export QUORLIN_URL_LOG="$E2E_DIR/urls.txt"
+  rm -f "$QUORLIN_URL_LOG"
+  up_set_html_handler
+  up_start
+  # ヘルプ is the third item from the bottom of the popup menu (終了, バージョン情報..., ヘルプ).
+  drv mouse --hwnd "$Q_HWND" --x 3 --y 15 --button right >/dev/null || fail "right click failed"
+  drv wait-window --class '#32768' --visible --timeout-ms 5000 >/dev/null || fail "no popup menu"
+  local i
+  for i in 1 2 3; do drv key --vk 0x26 >/dev/null; done
+  drv key --vk 0x0D >/dev/null
+  up_wait_opened 1 || fail "the menu's help opened nothing (message boxes: $(drv count-windows --class '#32770'))"
+  local got
+  got="$(sed -n 1p "$QUORLIN_URL_LOG")"
+  [ "$got" = "C:\\$UP_FOLDER\\Quorlin.html" ] || fail "the menu's help opened \"$got\""
+
+  # The settings dialog's ヘルプ: a file URL with the section of the page shown.
+  settings_open
+  sd click --control btnHelp >/dev/null || fail "no ヘルプ button"
+  up_wait_opened 2 || fail "the dialog's help opened nothing (message boxes: $(drv count-windows --class '#32770'))"
+  got="$(sed -n 2p "$QUORLIN_URL_LOG")"
+  [ "$got" = "file:///C:/${UP_FOLDER// /%20}/Quorlin.html#page-general" ] ||
+    fail "the dialog's help opened \"$got\""
+  settings_cancel
+  quorlin_close 15
 }
