@@ -224,3 +224,26 @@ scenario_unicode_folder_help() {
   settings_cancel
   quorlin_close 15
 }
+
+# A read-only settings file in C:\Zoë 张伟\: the settings dialog's OK names it in the error box.
+# The box's text is code page 932, so the characters that page lacks show as the system's nearest
+# ones or "?"; the rest of the path and the message arrive as they are.
+e2e_needs_quorlin unicode_folder_write_error
+e2e_timeout unicode_folder_write_error 90
+scenario_unicode_folder_write_error() {
+  up_prepare
+  printf '[Quorlin]\nX=20\nY=20\n[Dictionaries]\n0=%s\n' "$SF_NOWHERE_UP" | ini_write
+  chmod a-w "$Q_INI"
+  local before text
+  before="$(md5sum <"$Q_INI")"
+  up_start
+  settings_open
+  sd check --control chkStayOnTop --state 0 >/dev/null
+  sd click --control btnOK >/dev/null
+  text="$(msgbox_text --timeout-ms 10000 --answer ok)" || fail "no error box for the read-only file"
+  note "the error box reads \"$text\""
+  [[ "$text" == 'C:\Zo'?' '*'\Quorlin.ini に書き込めません' ]] || fail "the error box reads \"$text\""
+  [ "$(md5sum <"$Q_INI")" = "$before" ] || fail "the read-only file changed"
+  settings_cancel
+  quorlin_close 15
+}
