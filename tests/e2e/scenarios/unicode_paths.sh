@@ -7,7 +7,7 @@
 
 UP_FOLDER="Zoë 张伟"
 UP_PROFILE="José 张伟"
-SF_NOWHERE_UP='"Nowhere Dictionary",QuorlinNowhere,10,10,Edit,0,,'
+UP_NOWHERE='"Nowhere Dictionary",QuorlinNowhere,10,10,Edit,0,,'
 
 # up_prepare: Quorlin.exe copied to C:\Zoë 张伟\ of the prefix; $Q_EXE is its Windows path.
 up_prepare() {
@@ -82,9 +82,9 @@ up_restore_appdata() {
   done
 }
 
-# up_start [args]: starts the copy (by its Windows path) and waits until its window answers.
+# up_start: starts the copy (by its Windows path) and waits until its window answers.
 up_start() {
-  e2e_spawn_win quorlin --cwd "$UP_DIR" "$Q_EXE" "$@"
+  e2e_spawn_win quorlin --cwd "$UP_DIR" "$Q_EXE"
   Q_PID=$E2E_LAST_PID
   Q_HWND="$(drv wait-window --class TQuorlinMain --visible --timeout-ms 20000)" ||
     fail "no visible TQuorlinMain window within 20 s"
@@ -198,7 +198,7 @@ e2e_timeout unicode_folder_help 90
 scenario_unicode_folder_help() {
   up_prepare
   cp "$ROOT/resources/Quorlin.html" "$UP_DIR/Quorlin.html" || fail "no help page to copy"
-  printf '[Quorlin]\nX=20\nY=20\n[Dictionaries]\n0=%s\n' "$SF_NOWHERE_UP" | ini_write
+  printf '[Quorlin]\nX=20\nY=20\n[Dictionaries]\n0=%s\n' "$UP_NOWHERE" | ini_write
   export QUORLIN_URL_LOG="$E2E_DIR/urls.txt"
   rm -f "$QUORLIN_URL_LOG"
   up_set_html_handler
@@ -232,7 +232,7 @@ e2e_needs_quorlin unicode_folder_write_error
 e2e_timeout unicode_folder_write_error 90
 scenario_unicode_folder_write_error() {
   up_prepare
-  printf '[Quorlin]\nX=20\nY=20\n[Dictionaries]\n0=%s\n' "$SF_NOWHERE_UP" | ini_write
+  printf '[Quorlin]\nX=20\nY=20\n[Dictionaries]\n0=%s\n' "$UP_NOWHERE" | ini_write
   chmod a-w "$Q_INI"
   local before text
   before="$(md5sum <"$Q_INI")"
