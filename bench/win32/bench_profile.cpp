@@ -27,6 +27,11 @@ std::wstring Wide(const std::string& s) { return fixture::FromCodePage(s, 932); 
 
 std::string Narrow(const std::wstring& w) { return fixture::ToCodePage(w, 932); }
 
+// Paths are UTF-8, as the port takes them.
+std::wstring PathWide(const std::string& s) { return fixture::FromCodePage(s, CP_UTF8); }
+
+std::string PathNarrow(const std::wstring& w) { return fixture::ToCodePage(w, CP_UTF8); }
+
 // The port's file functions with the W API, as the program uses them; everything else is inert.
 class FilePort : public OsPort {
 public:
@@ -35,11 +40,11 @@ public:
     std::string GetModuleFileName() override { return moduleFileName; }
     std::string GetAppDataFolder() override { return std::string(); }
     bool FileExists(const std::string& path) override {
-        const DWORD a = GetFileAttributesW(Wide(path).c_str());
+        const DWORD a = GetFileAttributesW(PathWide(path).c_str());
         return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
     }
     bool IsFolderWritable(const std::string& folder) override {
-        const std::wstring probe = Wide(folder) + L"\\~probe.tmp";
+        const std::wstring probe = PathWide(folder) + L"\\~probe.tmp";
         HANDLE f = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
         if (f == INVALID_HANDLE_VALUE) return false;
@@ -47,10 +52,10 @@ public:
         return true;
     }
     bool CreateFolder(const std::string& folder) override {
-        return CreateDirectoryW(Wide(folder).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+        return CreateDirectoryW(PathWide(folder).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
     }
     bool ReadFile(const std::string& path, std::string& bytes) override {
-        HANDLE f = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+        HANDLE f = CreateFileW(PathWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (f == INVALID_HANDLE_VALUE) return false;
         std::string content;
@@ -72,7 +77,7 @@ public:
         return ok;
     }
     bool ReplaceFile(const std::string& path, const std::string& bytes) override {
-        const std::wstring target = Wide(path);
+        const std::wstring target = PathWide(path);
         const std::wstring temp = target + L".tmp";
         HANDLE f = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -87,7 +92,7 @@ public:
         return false;
     }
     bool IsFileReadOnly(const std::string& path) override {
-        const DWORD a = GetFileAttributesW(Wide(path).c_str());
+        const DWORD a = GetFileAttributesW(PathWide(path).c_str());
         return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY);
     }
     // The benchmark's files are code page 932: no conversion is ever asked for.
@@ -178,7 +183,8 @@ public:
 
 class Profile {
 public:
-    explicit Profile(std::string path) : path_(std::move(path)) {}
+    // The profile functions' A forms take the path in the ANSI code page (932 here).
+    explicit Profile(const std::string& path) : path_(Narrow(PathWide(path))) {}
 
     std::string String(const char* section, const char* key, const std::string& def) const {
         char buffer[2048];
@@ -359,8 +365,8 @@ bool SameSettings(const TQuorlinIniData& a, const TQuorlinIniData& b) {
 int main() {
     wchar_t tempW[MAX_PATH];
     GetTempPathW(MAX_PATH, tempW);
-    const std::string root = Narrow(tempW) + "quorlin-bench-profile-" + std::to_string(GetCurrentProcessId());
-    CreateDirectoryW(Wide(root).c_str(), nullptr);
+    const std::string root = PathNarrow(tempW) + "quorlin-bench-profile-" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryW(PathWide(root).c_str(), nullptr);
 
     std::printf("settings file load+save: in-memory INI document vs. profile functions (one call per key)\n");
     std::printf("%12s %12s %12s %10s %10s\n", "destinations", "ours_ms", "profile_ms", "ratio", "same");
@@ -368,10 +374,10 @@ int main() {
     bool allSame = true;
     for (const int destinations : {1, 100, 1000}) {
         const std::string folder = root + "\\" + std::to_string(destinations);
-        CreateDirectoryW(Wide(folder).c_str(), nullptr);
+        CreateDirectoryW(PathWide(folder).c_str(), nullptr);
         const std::string oursFolder = folder + "\\ours", profileFolder = folder + "\\profile";
-        CreateDirectoryW(Wide(oursFolder).c_str(), nullptr);
-        CreateDirectoryW(Wide(profileFolder).c_str(), nullptr);
+        CreateDirectoryW(PathWide(oursFolder).c_str(), nullptr);
+        CreateDirectoryW(PathWide(profileFolder).c_str(), nullptr);
 
         FilePort ours, viaProfile;
         ours.moduleFileName = oursFolder + "\\Quorlin.exe";
@@ -443,11 +449,11 @@ int main() {
     for (const int destinations : {1, 100, 1000}) {
         const std::string folder = root + "\\" + std::to_string(destinations);
         for (const char* sub : {"\\ours", "\\profile"}) {
-            DeleteFileW(Wide(folder + sub + "\\Quorlin.ini").c_str());
-            RemoveDirectoryW(Wide(folder + sub).c_str());
+            DeleteFileW(PathWide(folder + sub + "\\Quorlin.ini").c_str());
+            RemoveDirectoryW(PathWide(folder + sub).c_str());
         }
-        RemoveDirectoryW(Wide(folder).c_str());
+        RemoveDirectoryW(PathWide(folder).c_str());
     }
-    RemoveDirectoryW(Wide(root).c_str());
+    RemoveDirectoryW(PathWide(root).c_str());
     return allSame ? 0 : 1;
 }

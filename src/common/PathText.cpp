@@ -1,20 +1,10 @@
 #include "common/PathText.h"
 
-#include "common/Cp932Bytes.h"
-
 namespace quorlin {
 
 std::size_t PathNameStart(const std::string& path) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(path[i]);
-        if (IsCp932LeadByte(c) && i + 1 < path.size()) {
-            ++i;  // the trail byte may be 0x5C, which is then no separator
-        } else if (c == '\\' || c == '/' || c == ':') {
-            start = i + 1;
-        }
-    }
-    return start;
+    const std::size_t last = path.find_last_of("\\/:");
+    return last == std::string::npos ? 0 : last + 1;
 }
 
 std::string ChangeFileExt(const std::string& path, const std::string& ext) {

@@ -1,5 +1,5 @@
-// File path texts (code page 932 bytes). Both '\' and '/' separate folders; a backslash that is
-// the trail byte of a double-byte character is not a separator.
+// File path texts (UTF-8, as the port gives and takes them). Both '\' and '/' separate folders;
+// in UTF-8 neither byte occurs inside a multi-byte character, so every one is a separator.
 #pragma once
 
 #include <string>

@@ -129,7 +129,8 @@ public:
     static int HelpContext(SettingsPage page);
     // The anchor of a page's section in the help page.
     static const char* HelpAnchor(SettingsPage page);
-    // The file URL of a page's section in the help page beside the executable.
+    // The file URL of a page's section in the help page beside the executable (`helpFile`, a
+    // UTF-8 path; the URL is UTF-8 too, its characters beyond ASCII as they are).
     static std::string HelpUrl(const std::string& helpFile, SettingsPage page);
     // The record a drop at this screen point would make (empty when no window is there), and
     // the rectangle of the window under the point.

@@ -160,7 +160,7 @@ public:
     std::vector<std::string> FGroupNumbers;
     std::vector<TWebService> FWebServices;  // the web search items, in menu order
 
-    // The help page beside the executable (its name with ".html").
+    // The help page beside the executable (its name with ".html"), a UTF-8 path.
     std::string HelpFileName() const;
     // Whether a window brought forward also gets a click on its caption: without the win.ini
     // compatibility entry on Windows 98/Me, or on Windows 2000. The entry as it was at start-up

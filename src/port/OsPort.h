@@ -1,12 +1,18 @@
 // The one interface through which the portable core reaches the operating system.
 //
 // Every text that crosses this interface is a byte string in code page 932 (window titles,
-// class names, paths, message boxes, DDE, win.ini). The Win32 adapter converts to and from UTF-16
+// class names, message boxes, DDE, win.ini). The Win32 adapter converts to and from UTF-16
 // with code page 932 explicitly; the fake desktop keeps the bytes as they are.
 //
 // The texts that carry the word a user looks up are UTF-8 instead, so that any Unicode character
 // arrives as typed: the clipboard's text, the command line and the atom names that forward it.
 // Where a code page 932 byte string is needed, Utf8ToCp932 converts as the system does.
+//
+// File paths are UTF-8 too, and never pass through code page 932: a folder or user name that
+// code page 932 lacks a character of (Zoë, 张伟) names the same folder in the program as on the
+// disk. The adapter converts them to and from UTF-16 for the W file functions; a path that is
+// not well-formed UTF-8 names no file (every file call fails on it). A path is shown in a message
+// box (code page 932) through Utf8ToCp932.
 #pragma once
 
 #include <cstdint>
@@ -172,6 +178,7 @@ public:
                            std::uint32_t flags) = 0;
 
     // --- Files (the settings file) ------------------------------------------------------
+    // Every path here, given or returned, is UTF-8 (see the top of this file).
     // Full path of the running executable.
     virtual std::string GetModuleFileName() = 0;
     // The user's application-data folder (no trailing separator); empty when unknown.
@@ -190,7 +197,7 @@ public:
     // Whether the file carries the read-only mark (false when it does not exist).
     virtual bool IsFileReadOnly(const std::string& path) = 0;
     // Text of a file in a Unicode encoding (without its byte-order mark) converted to code page
-    // 932, and back. A character that code page 932 lacks becomes "?". With TextEncoding::Cp932
+    // 932, and back (a file's content, whatever the encoding of its path). A character that code page 932 lacks becomes "?". With TextEncoding::Cp932
     // the bytes are returned unchanged.
     virtual std::string TextToCp932(const std::string& bytes, TextEncoding from) = 0;
     virtual std::string Cp932ToText(const std::string& cp932, TextEncoding to) = 0;
@@ -231,7 +238,7 @@ public:
     virtual bool DdePoke(const std::string& service, const std::string& topic,
                          const std::string& item, const std::string& data,
                          std::uint32_t timeoutMs) = 0;
-    // ShellExecute with the verb "Open".
+    // ShellExecute with the verb "Open"; the target (a file's path or a URL) in UTF-8.
     virtual bool ShellOpen(Wnd owner, const std::string& url, int showCommand) = 0;
 
     // --- Text conversion ----------------------------------------------------------------

@@ -320,7 +320,9 @@ std::string TQuorlinIniData::WriteRecord(const std::string& fileText,
 void TQuorlinIniData::SaveToIni() const {
     const IniLocation where = LocateIniFile(port_);
     const std::string& path = where.path;
-    const TIniWriteError failure(path + " に書き込めません");
+    // The message is code page 932 like every box's text; a character of the path that code
+    // page 932 lacks shows as the system's nearest one or "?".
+    const TIniWriteError failure(port_.Utf8ToCp932(path) + " に書き込めません");
 
     // The new content is built from the file's current bytes, so that whatever the record does
     // not own stays as it is; the file is then replaced in one step. A write-protected file is

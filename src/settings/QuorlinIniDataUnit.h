@@ -17,7 +17,8 @@ class OsPort;
 // The word history keeps at most this many entries (the word box's list; `History` holds them).
 constexpr std::size_t kMaxHistory = 30;
 
-// The error SaveToIni raises: "%s に書き込めません" with the file's path.
+// The error SaveToIni raises: "%s に書き込めません" with the file's path (the message in code
+// page 932, the path converted to it for the box).
 class TIniWriteError : public std::runtime_error {
 public:
     explicit TIniWriteError(const std::string& message) : std::runtime_error(message) {}
@@ -68,7 +69,8 @@ public:
 
     void CopyFrom(const TQuorlinIniData& source);
     // The settings file: the executable's path with ".ini"; when that file does not exist and
-    // the executable's folder cannot be written, the same name in "%APPDATA%\Quorlin\".
+    // the executable's folder cannot be written, the same name in "%APPDATA%\Quorlin\". A path
+    // in UTF-8, as the port's file calls take it.
     std::string IniFileName() const;
     void LoadFromIni();
     void SaveToIni() const;  // throws TIniWriteError

@@ -935,8 +935,8 @@ TEST(IniFileName, ExtensionReplaced) {
         {"C:\\Tools\\Quorlin", "C:\\Tools\\Quorlin.ini"},
         {"C:\\my.tools\\Quorlin", "C:\\my.tools\\Quorlin.ini"},  // the folder's dot is no extension
         {"C:\\my.tools\\q.v2.exe", "C:\\my.tools\\q.v2.ini"},
-        {"C:\\x\\表", "C:\\x\\表.ini"},                       // 0x95 0x5C is not a separator
-        {"C:\\表\\Quorlin.exe", "C:\\表\\Quorlin.ini"},
+        {u8"C:\\x\\表", u8"C:\\x\\表.ini"},  // paths are UTF-8
+        {u8"C:\\表\\Quorlin.exe", u8"C:\\表\\Quorlin.ini"},
         {"/opt/q.d/Quorlin.EXE", "/opt/q.d/Quorlin.ini"},
     };
     for (const auto& c : cases) {

@@ -22,6 +22,35 @@ namespace fs = std::filesystem;
 
 bool SameNoCase(const std::string& a, const std::string& b) { return FoldAsciiCase(a) == FoldAsciiCase(b); }
 
+// A path the adapter can hand to the W file functions: not empty, well-formed UTF-8 (no
+// overlong form, no surrogate, nothing beyond U+10FFFF) and without NUL. Any other path fails
+// there, so it fails here too, before it could reach a real file.
+bool IsPathText(const std::string& path) {
+    if (path.empty()) return false;
+    for (std::size_t i = 0; i < path.size();) {
+        const unsigned char c = static_cast<unsigned char>(path[i]);
+        if (c == 0) return false;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3
+                                   : c >= 0xF0 && c <= 0xF4                ? 4
+                                                                          : 0;
+        if (length == 0 || i + length > path.size()) return false;
+        std::uint32_t code = c & (0xFF >> (length + 1));
+        for (std::size_t k = 1; k < length; ++k) {
+            const unsigned char t = static_cast<unsigned char>(path[i + k]);
+            if ((t & 0xC0) != 0x80) return false;
+            code = (code << 6) | (t & 0x3F);
+        }
+        const std::uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        i += length;
+    }
+    return true;
+}
+
 bool ReadOnlyByPermissions(const std::string& path) {
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
@@ -827,14 +856,14 @@ std::string FakeDesktop::GetAppDataFolder() {
 bool FakeDesktop::FileExists(const std::string& path) {
     FakeCall& call = Log("FileExists", 0, 0, 0, 0, path);
     std::error_code ec;
-    call.result = !ShouldFail("FileExists") && !path.empty() && fs::is_regular_file(path, ec);
+    call.result = !ShouldFail("FileExists") && IsPathText(path) && fs::is_regular_file(path, ec);
     return call.result;
 }
 
 bool FakeDesktop::IsFolderWritable(const std::string& folder) {
     FakeCall& call = Log("IsFolderWritable", 0, 0, 0, 0, folder);
     std::error_code ec;
-    if (ShouldFail("IsFolderWritable") || folder.empty() || !fs::is_directory(folder, ec) ||
+    if (ShouldFail("IsFolderWritable") || !IsPathText(folder) || !fs::is_directory(folder, ec) ||
         IsLocked(folder)) {
         call.result = false;
         return false;
@@ -863,7 +892,7 @@ bool FakeDesktop::IsFolderWritable(const std::string& folder) {
 bool FakeDesktop::CreateFolder(const std::string& folder) {
     FakeCall& call = Log("CreateFolder", 0, 0, 0, 0, folder);
     std::error_code ec;
-    if (ShouldFail("CreateFolder") || folder.empty()) {
+    if (ShouldFail("CreateFolder") || !IsPathText(folder)) {
         call.result = false;
         return false;
     }
@@ -875,7 +904,7 @@ bool FakeDesktop::CreateFolder(const std::string& folder) {
 bool FakeDesktop::ReadFile(const std::string& path, std::string& bytes) {
     FakeCall& call = Log("ReadFile", 0, 0, 0, 0, path);
     std::error_code ec;
-    if (ShouldFail("ReadFile") || path.empty() || !fs::is_regular_file(path, ec)) {
+    if (ShouldFail("ReadFile") || !IsPathText(path) || !fs::is_regular_file(path, ec)) {
         call.result = false;
         return false;
     }
@@ -896,7 +925,7 @@ bool FakeDesktop::ReadFile(const std::string& path, std::string& bytes) {
 
 bool FakeDesktop::ReplaceFile(const std::string& path, const std::string& bytes) {
     FakeCall& call = Log("ReplaceFile", 0, bytes.size(), 0, 0, path);
-    if (ShouldFail("ReplaceFile") || path.empty()) {
+    if (ShouldFail("ReplaceFile") || !IsPathText(path)) {
         call.result = false;
         return false;
     }
@@ -937,7 +966,7 @@ bool FakeDesktop::ReplaceFile(const std::string& path, const std::string& bytes)
 
 bool FakeDesktop::IsFileReadOnly(const std::string& path) {
     FakeCall& call = Log("IsFileReadOnly", 0, 0, 0, 0, path);
-    call.result = !ShouldFail("IsFileReadOnly") && ReadOnlyByPermissions(path);
+    call.result = !ShouldFail("IsFileReadOnly") && IsPathText(path) && ReadOnlyByPermissions(path);
     return call.result;
 }
 
@@ -1175,7 +1204,7 @@ bool FakeDesktop::DdePoke(const std::string& service, const std::string& topic,
 
 bool FakeDesktop::ShellOpen(Wnd owner, const std::string& url, int showCommand) {
     FakeCall& call = Log("ShellOpen", owner, static_cast<std::uint32_t>(showCommand), 0, 0, url);
-    if (ShouldFail("ShellOpen")) {
+    if (ShouldFail("ShellOpen") || !IsPathText(url)) {
         call.result = false;
         return false;
     }

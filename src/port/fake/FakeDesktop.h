@@ -5,7 +5,9 @@
 // foreground window, the keyboard focus, thread input attachment, the clipboard and its viewer
 // chain, hotkeys, atoms, named mutexes, DDE servers, win.ini, a cursor and the OS version.
 // Every call is appended to `log`; any call can be made to fail by its name.
-// Files are real files (the settings tests work on temporary folders).
+// Files are real files (the settings tests work on temporary folders). Their paths are UTF-8, as
+// the port defines them; a path that is not well-formed UTF-8 makes the file call fail, as the
+// adapter's conversion to UTF-16 does.
 #pragma once
 
 #include <cstdint>
@@ -117,8 +119,8 @@ public:
     std::string ownedMutex;            // the mutex this process holds ("" = none)
     std::map<std::string, std::string> winIni;  // "Section\nKey" -> value
     std::string commandLine = "Quorlin.exe";  // UTF-8
-    std::string moduleFileName = "C:\\Quorlin\\Quorlin.exe";
-    std::string appDataFolder;  // empty: unknown
+    std::string moduleFileName = "C:\\Quorlin\\Quorlin.exe";  // UTF-8
+    std::string appDataFolder;  // UTF-8; empty: unknown
     // Folders in which no new file can be created (the user may change their files only), as
     // permissions would make them for a user other than root. ReplaceFile then rewrites the file
     // in place (its log entry has c = 1). A file without the owner's write permission counts as
@@ -132,7 +134,7 @@ public:
     std::map<std::string, std::function<bool(const std::string&, const std::string&)>> ddeServers;
     // How long DdePoke waits for a conversation that a hung window keeps from opening.
     static constexpr std::uint32_t kDdeConnectBoundMs = 1000;
-    std::vector<std::string> shellOpened;  // URLs handed to ShellOpen
+    std::vector<std::string> shellOpened;  // paths and URLs handed to ShellOpen (UTF-8)
     // Called after each Sleep, so a test can change the scene "while" the sequence waits.
     std::function<void(std::uint32_t)> onSleep;
     // Answers SendMessageTimeout to a valid window of a thread that is not hung, when set.

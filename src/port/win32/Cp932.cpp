@@ -61,5 +61,22 @@ std::string WideToUtf8(const std::wstring& wide) { return WideToUtf8(wide.data()
 
 std::string Utf8ToCp932(const std::string& utf8) { return ToCp932(Utf8ToWide(utf8)); }
 
+std::wstring PathToWide(const std::string& utf8) {
+    if (utf8.empty() || utf8.size() > INT_MAX) return std::wstring();
+    const int n = static_cast<int>(utf8.size());
+    const int wideLength =
+        ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), n, nullptr, 0);
+    if (wideLength <= 0) return std::wstring();
+    std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), n, &wide[0], wideLength);
+    // A NUL would end the path early in every W function.
+    if (wide.find(L'\0') != std::wstring::npos) return std::wstring();
+    return wide;
+}
+
+std::string PathFromWide(const wchar_t* wide, std::size_t length) { return WideToUtf8(wide, length); }
+
+std::string PathFromWide(const std::wstring& wide) { return WideToUtf8(wide); }
+
 }  // namespace Cp932
 }  // namespace quorlin

@@ -1,6 +1,7 @@
-// Conversions between the program's byte strings (code page 932) and the UTF-16 text of the
-// W functions. Every conversion of the Win32 code goes through here, always with code page
-// 932 itself, never the process's ANSI code page, so the results don't depend on the locale.
+// Conversions between the program's byte strings (code page 932), its UTF-8 texts and paths,
+// and the UTF-16 text of the W functions. Every conversion of the Win32 code goes through here,
+// always with code page 932 or UTF-8 named explicitly, never the process's ANSI code page, so
+// the results don't depend on the locale.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +22,12 @@ std::string WideToUtf8(const wchar_t* wide, std::size_t length);
 std::string WideToUtf8(const std::wstring& wide);
 // UTF-8 text in code page 932, as the system converts it.
 std::string Utf8ToCp932(const std::string& utf8);
+// A UTF-8 path for the W file functions. Empty when the bytes are not well-formed UTF-8, so that
+// the file call fails instead of reaching a file whose name has U+FFFD in place of the bytes.
+std::wstring PathToWide(const std::string& utf8);
+// A path a W function gave, in UTF-8.
+std::string PathFromWide(const wchar_t* wide, std::size_t length);
+std::string PathFromWide(const std::wstring& wide);
 
 }  // namespace Cp932
 }  // namespace quorlin

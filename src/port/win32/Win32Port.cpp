@@ -447,7 +447,7 @@ std::string Win32Port::GetModuleFileName() {
         const DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(),
                                                   static_cast<DWORD>(buffer.size()));
         if (length == 0) return std::string();
-        if (length < buffer.size()) return Cp932::ToCp932(buffer.data(), length);
+        if (length < buffer.size()) return Cp932::PathFromWide(buffer.data(), length);
         if (buffer.size() >= 32768) return std::string();
         buffer.resize(buffer.size() * 2);
     }
@@ -460,16 +460,16 @@ std::string Win32Port::GetAppDataFolder() {
     if (!getFolderPath ||
         FAILED(getFolderPath(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path)))
         return std::string();
-    return Cp932::ToCp932(WithoutTrailingSeparators(path));
+    return Cp932::PathFromWide(WithoutTrailingSeparators(path));
 }
 
 bool Win32Port::FileExists(const std::string& path) {
-    const DWORD attributes = ::GetFileAttributesW(Cp932::ToWide(path).c_str());
+    const DWORD attributes = ::GetFileAttributesW(Cp932::PathToWide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool Win32Port::IsFolderWritable(const std::string& folder) {
-    std::wstring probe = WithoutTrailingSeparators(Cp932::ToWide(folder));
+    std::wstring probe = WithoutTrailingSeparators(Cp932::PathToWide(folder));
     if (probe.empty()) return false;
     if (probe.back() != L'\\' && probe.back() != L'/') probe += L'\\';
     probe += L"~quorlin-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
@@ -482,11 +482,11 @@ bool Win32Port::IsFolderWritable(const std::string& folder) {
 }
 
 bool Win32Port::CreateFolder(const std::string& folder) {
-    return CreateFolderRecursive(WithoutTrailingSeparators(Cp932::ToWide(folder)));
+    return CreateFolderRecursive(WithoutTrailingSeparators(Cp932::PathToWide(folder)));
 }
 
 bool Win32Port::ReadFile(const std::string& path, std::string& bytes) {
-    HANDLE file = ::CreateFileW(Cp932::ToWide(path).c_str(), GENERIC_READ,
+    HANDLE file = ::CreateFileW(Cp932::PathToWide(path).c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
@@ -511,7 +511,7 @@ bool Win32Port::ReadFile(const std::string& path, std::string& bytes) {
 }
 
 bool Win32Port::ReplaceFile(const std::string& path, const std::string& bytes) {
-    const std::wstring target = Cp932::ToWide(path);
+    const std::wstring target = Cp932::PathToWide(path);
     if (target.empty()) return false;
     const std::wstring temporary = target + L".tmp";
     HANDLE file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -539,7 +539,7 @@ bool Win32Port::ReplaceFile(const std::string& path, const std::string& bytes) {
 }
 
 bool Win32Port::IsFileReadOnly(const std::string& path) {
-    const DWORD attributes = ::GetFileAttributesW(Cp932::ToWide(path).c_str());
+    const DWORD attributes = ::GetFileAttributesW(Cp932::PathToWide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
            (attributes & FILE_ATTRIBUTE_READONLY);
 }
@@ -811,7 +811,8 @@ bool Win32Port::ShellOpen(Wnd owner, const std::string& url, int showCommand) {
         comTried_ = true;
         comInitialized_ = InitializeCom();
     }
-    const std::wstring target = Cp932::ToWide(url);
+    const std::wstring target = Cp932::PathToWide(url);
+    if (target.empty()) return false;
     HINSTANCE result = nullptr;
     // The shell drops the fragment of a file URL ("file:///...#anchor"): such a URL goes to the
     // program that opens .html files, as its argument.
