@@ -9,6 +9,32 @@ namespace quorlin {
 namespace {
 
 using SC = SettingsControl;
+using D = TQuorlinIniData;
+
+// A setting a page shows, bound to its control by its shape (QuorlinSettingFields.h).
+struct ShownSetting {
+    SC control;
+    SettingsPage page;
+    bool D::*boolean;       // a check box
+    std::int32_t D::*msec;  // a seconds edit
+};
+
+constexpr ShownSetting BoolShown(SC control, SettingsPage page, bool D::*field) {
+    return {control, page, field, nullptr};
+}
+constexpr ShownSetting MsecShown(SC control, SettingsPage page, std::int32_t D::*field) {
+    return {control, page, nullptr, field};
+}
+
+#define QUORLIN_NOT_SHOWN(shape, name, value)
+#define QUORLIN_SHOWN(shape, name, value, page, control) \
+    shape##Shown(SC::control, SettingsPage::page, &D::name),
+#define QUORLIN_NO_LIST()
+const ShownSetting kShownSettings[] = {
+    QUORLIN_SETTING_FIELDS(QUORLIN_NOT_SHOWN, QUORLIN_SHOWN, QUORLIN_NO_LIST)};
+#undef QUORLIN_NOT_SHOWN
+#undef QUORLIN_SHOWN
+#undef QUORLIN_NO_LIST
 
 }  // namespace
 
@@ -67,6 +93,22 @@ bool TQuorlinSettings::Warn(const std::string& text) {
 
 // ---------------------------------------------------------------------------------------
 // Load, store, check: the pages in turn
+
+void TQuorlinSettings::LoadShownSettings(SettingsPage page) {
+    for (const ShownSetting& s : kShownSettings) {
+        if (s.page != page) continue;
+        if (s.boolean) C(s.control).checked = FIniCopy.get()->*s.boolean;
+        else C(s.control).text = MsecToText(FIniCopy.get()->*s.msec);
+    }
+}
+
+void TQuorlinSettings::StoreShownSettings(SettingsPage page) {
+    for (const ShownSetting& s : kShownSettings) {
+        if (s.page != page) continue;
+        if (s.boolean) FIniCopy.get()->*s.boolean = C(s.control).checked;
+        else FIniCopy.get()->*s.msec = TextToMsec(C(s.control).text);
+    }
+}
 
 void TQuorlinSettings::LoadControls() {
     // 送信先 first: it decides the page shown first, and the pages after it list its records.

@@ -141,6 +141,11 @@ private:
     void StoreControls();
     bool ValidateControls();  // the first page whose check fails warns and stops
 
+    // The controls of the settings a page shows (QuorlinSettingFields.h), from FIniCopy and
+    // back into it.
+    void LoadShownSettings(SettingsPage page);
+    void StoreShownSettings(SettingsPage page);
+
     // --- The pages, one file each under dialogs/pages -------------------------------------
     // Load fills a page's controls from FIniCopy; Check warns of the page's first fault and
     // returns false; Store writes the page's controls into FIniCopy.

@@ -56,15 +56,11 @@ std::vector<std::string> FontSizeItems() {
 
 void TQuorlinSettings::LoadGeneralPage() {
     const TQuorlinIniData& ini = *FIniCopy;
-    C(SC::chkStayOnTop).checked = ini.StayOnTop;
-    C(SC::chkDetectClipboardChange).checked = ini.DetectClipboardChange;
-    C(SC::chkActivateAppBeforeSending).checked = ini.ActivateAppBeforeSending;
-    C(SC::chkActivateDicAfterward).checked = ini.ActivateDicAfterward;
+    LoadShownSettings(SettingsPage::General);
     const bool compatApplies = ini.Compati95 != 2;
     for (SC c : {SC::chkCompati95, SC::lblCompati95Desc, SC::btnCompati95Desc})
         C(c).enabled = compatApplies;
     C(SC::chkCompati95).checked = compatApplies && ini.Compati95 == 0;
-    C(SC::chkShowGroupCombo).checked = ini.ShowGroupCombo;
 
     // The font. A saved name the system does not list under that exact name (another
     // locale's name of the same face, a face since removed) is listed as it is, so that OK
@@ -88,12 +84,8 @@ bool TQuorlinSettings::CheckGeneralPage() {
 
 void TQuorlinSettings::StoreGeneralPage() {
     TQuorlinIniData& ini = *FIniCopy;
-    ini.StayOnTop = C(SC::chkStayOnTop).checked;
-    ini.DetectClipboardChange = C(SC::chkDetectClipboardChange).checked;
-    ini.ActivateAppBeforeSending = C(SC::chkActivateAppBeforeSending).checked;
-    ini.ActivateDicAfterward = C(SC::chkActivateDicAfterward).checked;
+    StoreShownSettings(SettingsPage::General);
     if (ini.Compati95 != 2) ini.Compati95 = C(SC::chkCompati95).checked ? 0 : 1;
-    ini.ShowGroupCombo = C(SC::chkShowGroupCombo).checked;
 
     // With no entry selected the name stays as it was.
     const SettingsControlState& fontName = C(SC::cmbFontName);

@@ -13,33 +13,25 @@ namespace {
 
 using SC = SettingsControl;
 
-constexpr std::int32_t kMinInterval = 100;
-constexpr std::int32_t kMaxInterval = 30000;
 constexpr std::int32_t kIntervalStep = 100;
 
 }  // namespace
 
-void TQuorlinSettings::LoadIntervalPage() {
-    C(SC::edtStartDelay).text = MsecToText(FIniCopy->StartDelay);
-    C(SC::edtSendInterval).text = MsecToText(FIniCopy->SendInterval);
-}
+void TQuorlinSettings::LoadIntervalPage() { LoadShownSettings(SettingsPage::Interval); }
 
 bool TQuorlinSettings::CheckIntervalPage() {
     const std::string range =
-        MsecToText(kMinInterval) + " ～ " + MsecToText(kMaxInterval) + " の範囲の数値を入力して下さい。";
+        MsecToText(kMinIntervalMs) + " ～ " + MsecToText(kMaxIntervalMs) + " の範囲の数値を入力して下さい。";
     const std::int32_t startDelay = TextToMsec(C(SC::edtStartDelay).text);
-    if (startDelay < kMinInterval || startDelay > kMaxInterval)
+    if (startDelay < kMinIntervalMs || startDelay > kMaxIntervalMs)
         return Warn("送信開始待ち時間の指定内容が無効です。\r\n" + range);
     const std::int32_t sendInterval = TextToMsec(C(SC::edtSendInterval).text);
-    if (sendInterval < kMinInterval || sendInterval > kMaxInterval)
+    if (sendInterval < kMinIntervalMs || sendInterval > kMaxIntervalMs)
         return Warn("送信間隔の指定内容が無効です。\r\n" + range);
     return true;
 }
 
-void TQuorlinSettings::StoreIntervalPage() {
-    FIniCopy->StartDelay = TextToMsec(C(SC::edtStartDelay).text);
-    FIniCopy->SendInterval = TextToMsec(C(SC::edtSendInterval).text);
-}
+void TQuorlinSettings::StoreIntervalPage() { StoreShownSettings(SettingsPage::Interval); }
 
 std::string TQuorlinSettings::MsecToText(std::int32_t msec) {
     // Tenths of a second, rounded half away from zero, as "###0.0" formats.
@@ -89,7 +81,7 @@ void TQuorlinSettings::ArrowPanelDown(SettingsControl c) {
                                                                            : SC::edtSendInterval;
     const Direction direction =
         c == SC::pnlStartDelayUp || c == SC::pnlSendIntervalUp ? Direction::Up : Direction::Down;
-    StepSeconds(edit, kMaxInterval, direction, kIntervalStep, kMinInterval);
+    StepSeconds(edit, kMaxIntervalMs, direction, kIntervalStep, kMinIntervalMs);
 }
 
 void TQuorlinSettings::ArrowPanelUp(SettingsControl c) {
