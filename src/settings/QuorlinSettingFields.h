@@ -70,9 +70,9 @@ using SettingLegacyType = std::string;
     FIELD(Int, ActiveGroup, 0)                                                                    \
     SHOWN(Bool, ShowGroupCombo, true, General, chkShowGroupCombo)                                 \
     /* a pass ends once the dictionary has handled the word */                                    \
-    FIELD(Bool, WaitUntilReceived, false)                                                         \
+    SHOWN(Bool, WaitUntilReceived, false, Interval, chkWaitUntilReceived)                         \
     /* a balloon names the dictionaries a search did not reach */                                 \
-    FIELD(Bool, ReportUnreached, true)                                                            \
+    SHOWN(Bool, ReportUnreached, true, Various, chkReportUnreached)                               \
     /* a typed search puts the clipboard back afterwards */                                       \
-    FIELD(Bool, RestoreClipboard, false)
+    SHOWN(Bool, RestoreClipboard, false, General, chkRestoreClipboard)
 // clang-format on

@@ -27,6 +27,8 @@ const ControlRow kRows[] = {
     {P(C::Label6), K::Label, 16, 192, 345, 33,
      "※ここでの設定項目は、[全般]ページの 「辞書をアクティブ化してから語句送信する」をオンにしないと機能しない場合があります。",
      P(C::tshVarious)},
+    {P(C::chkReportUnreached), K::CheckBox, 16, 240, 353, 17, "送信できなかった辞書があれば知らせる",
+     P(C::tshVarious)},
 };
 
 }  // namespace
