@@ -1,6 +1,6 @@
 #include "common/PathText.h"
 
-#include "common/Cp932Bytes.h"
+#include "text/Cp932Bytes.h"
 
 namespace quorlin {
 

@@ -1,7 +1,7 @@
 // Percent-encoding for web search URLs.
 #include "common/UrlEncode.h"
 
-#include "common/Cp932Bytes.h"
+#include "text/Cp932Bytes.h"
 
 namespace quorlin {
 

@@ -1,8 +1,8 @@
 #include "dialogs/QuorlinSettingsUnit.h"
 
+#include "common/Application.h"
 #include "common/PathText.h"
 #include "dialogs/pages/PageSupport.h"
-#include "main/QuorlinProgram.h"
 
 namespace quorlin {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gui/Window.h"
+#include "main/MainModel.h"  // the control models the rendering functions take
 
 namespace quorlin {
 

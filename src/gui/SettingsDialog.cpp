@@ -7,7 +7,6 @@
 #include "gui/DialogFrame.h"
 #include "gui/InputBox.h"
 #include "gui/pages/SettingsPageRows.h"
-#include "main/QuorlinProgram.h"
 #include "port/win32/Cp932.h"
 
 namespace quorlin {

@@ -11,7 +11,8 @@
 #include <string>
 #include <tuple>
 
-#include "main/MainModel.h"
+#include "common/Application.h"
+#include "port/OsPort.h"  // ahead of <windows.h>, whose macros share names with its constants
 #include "port/win32/Win32Api.h"
 
 namespace quorlin {

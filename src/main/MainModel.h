@@ -7,16 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "common/Application.h"
 #include "port/OsPort.h"
 
 namespace quorlin {
-
-struct FontSpec {
-    std::string name;
-    int points = 9;
-    bool operator==(const FontSpec& o) const { return name == o.name && points == o.points; }
-    bool operator!=(const FontSpec& o) const { return !(*this == o); }
-};
 
 // Places are in pixels of the window's current dpi (the view scales the 96-dpi design).
 struct ControlModel {

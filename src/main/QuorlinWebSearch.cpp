@@ -4,7 +4,6 @@
 
 #include "common/CommaText.h"
 #include "common/QuorlinMiscUnit.h"
-#include "settings/IniFile.h"
 
 namespace quorlin {
 
@@ -130,13 +129,11 @@ bool ParseWebServiceLine(const std::string& value, TWebService& out) {
     return true;
 }
 
-std::vector<TWebService> WebServicesFromIni(const TIniFile& ini) {
+std::vector<TWebService> WebServicesWith(const std::vector<WebSearchLine>& lines) {
     std::vector<TWebService> services = WebServices();
-    if (!ini.SectionExists(kWebSearchSection)) return services;
-    for (int n = 1; n <= kMaxWebSearchKeys; ++n) {
-        std::string value;
-        if (!ini.ReadValue(kWebSearchSection, "F" + std::to_string(n), value) || value.empty())
-            continue;
+    for (const WebSearchLine& line : lines) {
+        const int n = line.key;
+        const std::string& value = line.value;
         const std::uint16_t key = static_cast<std::uint16_t>(kVkF1 + n - 1);
         TWebService* builtIn = nullptr;
         for (TWebService& s : services)

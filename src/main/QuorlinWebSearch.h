@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-namespace quorlin {
+#include "settings/QuorlinIniDataUnit.h"
 
-class TIniFile;
+namespace quorlin {
 
 // How the word goes into the URL.
 enum class TWebEncoding {
@@ -38,9 +38,8 @@ struct TWebWord {
     std::string utf8;   // the same text in UTF-8
 };
 
-constexpr const char* kWebSearchSection = "WebSearch";
 constexpr const char* kWordPlaceholder = "{word}";
-constexpr int kMaxWebSearchKeys = 12;  // F1 to F12
+constexpr int kMaxWebSearchKeys = kWebSearchKeyCount;  // F1 to F12
 constexpr int kFirstAddedWebKey = 7;   // F7: F1 to F6 are the built-in services
 constexpr std::uint16_t kVkF1 = 0x70;
 
@@ -48,7 +47,7 @@ constexpr std::uint16_t kVkF1 = 0x70;
 const std::vector<TWebService>& WebServices();
 // The built-in items with the settings file's [WebSearch] lines applied: a good line for F1 to
 // F6 replaces that service, a good line for F7 to F12 adds an item after the built-in ones.
-std::vector<TWebService> WebServicesFromIni(const TIniFile& ini);
+std::vector<TWebService> WebServicesWith(const std::vector<WebSearchLine>& lines);
 // A [WebSearch] value read into `out` (name and shortcut are left alone). False, with `out`
 // unchanged, when the line is bad: not two or three fields, no placeholder, not an http or
 // https address with a host, the placeholder inside the host, a user name before the host, a

@@ -1,6 +1,6 @@
 #include "settings/QuorlinHotKeyUnit.h"
 
-#include "common/Cp932Bytes.h"
+#include "text/Cp932Bytes.h"
 
 namespace quorlin {
 

@@ -9,7 +9,7 @@
 #include "common/IntText.h"
 #include "common/PathText.h"
 #include "common/QuorlinMiscUnit.h"
-#include "common/Utf8Text.h"
+#include "text/Utf8Text.h"
 #include "port/OsPort.h"
 #include "settings/IniFile.h"
 #include "settings/IniText.h"
@@ -270,6 +270,23 @@ void TQuorlinIniData::LoadFromIni() {
     } else {
         Compati95 = 2;
     }
+}
+
+std::vector<WebSearchLine> TQuorlinIniData::ReadWebSearchLines() const {
+    std::string bytes;
+    if (!port_.ReadFile(IniFileName(), bytes)) bytes.clear();  // a missing file reads as empty
+    return WebSearchLinesOf(TIniFile(TIniText(port_, std::move(bytes)).Text()));
+}
+
+std::vector<WebSearchLine> WebSearchLinesOf(const TIniFile& ini) {
+    std::vector<WebSearchLine> lines;
+    if (!ini.SectionExists(kWebSearchSection)) return lines;
+    for (int n = 1; n <= kWebSearchKeyCount; ++n) {
+        std::string value;
+        if (ini.ReadValue(kWebSearchSection, "F" + std::to_string(n), value) && !value.empty())
+            lines.push_back({n, value});
+    }
+    return lines;
 }
 
 std::string TQuorlinIniData::WriteRecord(const std::string& fileText,

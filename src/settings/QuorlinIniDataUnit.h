@@ -14,6 +14,18 @@
 namespace quorlin {
 
 class OsPort;
+class TIniFile;
+
+// The section of the settings file that changes and adds web searches, one line per function
+// key: "F1" to "F12".
+constexpr const char* kWebSearchSection = "WebSearch";
+constexpr int kWebSearchKeyCount = 12;
+
+// A [WebSearch] line: its function key (1 for F1) and its value.
+struct WebSearchLine {
+    int key;
+    std::string value;
+};
 
 // The word history keeps at most this many entries (the word box's list; `History` holds them).
 constexpr std::size_t kMaxHistory = 30;
@@ -52,6 +64,9 @@ public:
     std::string IniFileName() const;
     void LoadFromIni();
     void SaveToIni() const;  // throws TIniWriteError
+    // The settings file's [WebSearch] lines with a value, in key order, read as LoadFromIni
+    // reads the file (a Unicode file in code page 932).
+    std::vector<WebSearchLine> ReadWebSearchLines() const;
 
 private:
     // The file's text with the record written into it; `history` is the History value as the
@@ -77,6 +92,9 @@ struct SettingFieldTable {
     const SettingField* end() const;
 };
 constexpr SettingFieldTable kSettingFields{};
+
+// The [WebSearch] lines with a value of a settings file's text, in key order.
+std::vector<WebSearchLine> WebSearchLinesOf(const TIniFile& ini);
 
 // Name and value parts of an ActivateAppList line ("name=value").
 std::string ListLineName(const std::string& line);

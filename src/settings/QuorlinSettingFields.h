@@ -23,6 +23,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/Application.h"
+
 namespace quorlin {
 
 // The waits of a search that the 送信間隔 page edits, in milliseconds; the send sequence holds
@@ -63,8 +65,8 @@ using SettingLegacyType = std::string;
     SHOWN(Bool, ChangeEnterFor1stDic, false, Various, chkChangeEnterFor1stDic)                    \
     SHOWN(Bool, CloseSrdNotFoundDlg, true, Various, chkCloseSrdNotFoundDlg)                       \
     SHOWN(Bool, NoEnterToPDIC, true, Various, chkNoEnterToPDIC)                                   \
-    FIELD(Text, FontName, "ＭＳ Ｐゴシック")                                                      \
-    FIELD(Int, FontSize, 9)                                                                       \
+    FIELD(Text, FontName, kFormFontName)                                                          \
+    FIELD(Int, FontSize, kFormFontPoints)                                                         \
     /* comma text, newest first, in UTF-8 */                                                      \
     FIELD(Text, History, "")                                                                      \
     FIELD(Int, ActiveGroup, 0)                                                                    \

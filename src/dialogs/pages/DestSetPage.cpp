@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "common/Cp932Bytes.h"
+#include "text/Cp932Bytes.h"
 #include "common/WindowToolkit.h"
 #include "dialogs/QuorlinSettingsUnit.h"
 #include "dialogs/pages/PageSupport.h"

@@ -1,11 +1,11 @@
 // 全般: the window's behaviour, the compatibility box and the font.
 #include <algorithm>
 
-#include "common/Cp932Bytes.h"
+#include "common/Application.h"
+#include "text/Cp932Bytes.h"
 #include "common/IntText.h"
 #include "dialogs/QuorlinSettingsUnit.h"
 #include "dialogs/pages/PageSupport.h"
-#include "main/QuorlinProgram.h"
 
 namespace quorlin {
 

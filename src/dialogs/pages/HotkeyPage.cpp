@@ -2,11 +2,11 @@
 // check also covers the groups' shortcut keys: no two keys of the dialog may be the same.
 #include <cstdint>
 
-#include "common/Cp932Bytes.h"
+#include "common/Application.h"
+#include "text/Cp932Bytes.h"
 #include "common/CommaText.h"
 #include "dialogs/QuorlinSettingsUnit.h"
 #include "dialogs/pages/PageSupport.h"
-#include "main/QuorlinProgram.h"
 
 namespace quorlin {
 
@@ -27,10 +27,6 @@ const char* const kBothNeeded = "ホットキーとウィンドウタイトル�
 const SC kFixedKeys[] = {SC::edtSendHotKey, SC::edtActivateHotKey, SC::edtNextDicHotKey,
                          SC::edtPrevDicHotKey};
 
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-    return FoldAsciiCase(a) == FoldAsciiCase(b);
-}
-
 }  // namespace
 
 void TQuorlinSettings::LoadHotkeyPage() {
@@ -46,7 +42,7 @@ void TQuorlinSettings::LoadHotkeyPage() {
         const std::string name = ListLineName(line);
         std::string value;
         for (const std::string& other : ini.ActivateAppList) {
-            if (SameIgnoringCase(ListLineName(other), name)) {
+            if (SameIgnoringAsciiCase(ListLineName(other), name)) {
                 value = ListLineValue(other);
                 break;
             }

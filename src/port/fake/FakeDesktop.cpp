@@ -11,8 +11,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "common/Cp932Bytes.h"
-#include "common/Utf8Text.h"
+#include "text/Cp932Bytes.h"
+#include "text/Utf8Text.h"
 
 namespace quorlin {
 
@@ -20,7 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool SameNoCase(const std::string& a, const std::string& b) { return FoldAsciiCase(a) == FoldAsciiCase(b); }
 
 bool ReadOnlyByPermissions(const std::string& path) {
     std::error_code ec;
@@ -760,7 +759,7 @@ bool FakeDesktop::WriteProfileString(const std::string& section, const std::stri
     const std::string name = section + "\n" + key;
     auto existing = winIni.end();
     for (auto it = winIni.begin(); it != winIni.end(); ++it) {
-        if (SameNoCase(it->first, name)) {
+        if (SameIgnoringAsciiCase(it->first, name)) {
             existing = it;
             break;
         }

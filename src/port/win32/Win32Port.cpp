@@ -1,6 +1,6 @@
 #include "port/win32/Win32Port.h"
 
-#include "common/Cp932Bytes.h"
+#include "text/Cp932Bytes.h"
 #include "port/win32/Cp932.h"
 #include "port/win32/Win32Api.h"
 
