@@ -2,6 +2,7 @@
 
 #include "common/Application.h"
 #include "common/PathText.h"
+#include "common/UrlEncode.h"
 #include "dialogs/pages/PageSupport.h"
 
 namespace quorlin {
@@ -63,6 +64,7 @@ TQuorlinSettings::TQuorlinSettings(OsPort& port, SettingsView& view)
                  SC::pnlSendIntervalDown})
         C(c).bevelOuter = Bevel::Raised;
     C(SC::cmbFontSize).items = FontSizeItems();
+    // The COBUILD focus option is never shown: its setting passes through unchanged.
     C(SC::chkSetFocusToTextOnCobuildEdict).visible = false;
 }
 
@@ -256,21 +258,7 @@ const char* TQuorlinSettings::HelpAnchor(SettingsPage page) {
 }
 
 std::string TQuorlinSettings::HelpUrl(const std::string& helpFile, SettingsPage page) {
-    // A file URL keeps its fragment through the shell; a plain path would lose it.
-    std::string path;
-    for (char ch : helpFile) {
-        switch (ch) {
-        case '\\': path += '/'; break;
-        case ' ': path += "%20"; break;
-        case '#': path += "%23"; break;
-        case '%': path += "%25"; break;
-        case '?': path += "%3F"; break;
-        default: path += ch; break;
-        }
-    }
-    // "//server/share/..." (a network path) needs only the scheme in front of it.
-    const std::string prefix = path.compare(0, 2, "//") == 0 ? "file:" : "file:///";
-    return prefix + path + "#" + HelpAnchor(page);
+    return FileUrl(helpFile) + "#" + HelpAnchor(page);
 }
 
 void TQuorlinSettings::btnHelpClick() {

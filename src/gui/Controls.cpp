@@ -10,8 +10,7 @@ namespace {
 constexpr wchar_t kPanelClass[] = L"QuorlinPanel";
 
 bool IsPanelKind(ControlKind kind) {
-    return kind == ControlKind::Panel || kind == ControlKind::RaisedPanel ||
-           kind == ControlKind::LoweredPanel;
+    return kind == ControlKind::Panel || kind == ControlKind::RaisedPanel;
 }
 
 bool IsComboKind(ControlKind kind) {
@@ -29,7 +28,6 @@ ClassAndStyle StylesOf(ControlKind kind) {
         case ControlKind::Button: return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0};
         case ControlKind::DefaultButton: return {L"BUTTON", BS_DEFPUSHBUTTON | WS_TABSTOP, 0};
         case ControlKind::CheckBox: return {L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP, 0};
-        case ControlKind::RadioButton: return {L"BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP, 0};
         case ControlKind::GroupBox: return {L"BUTTON", BS_GROUPBOX, 0};
         case ControlKind::Label: return {L"STATIC", SS_LEFT | SS_NOPREFIX, 0};
         case ControlKind::Edit:
@@ -54,7 +52,6 @@ ClassAndStyle StylesOf(ControlKind kind) {
                     WS_EX_CONTROLPARENT};
         case ControlKind::Panel:
         case ControlKind::RaisedPanel:
-        case ControlKind::LoweredPanel:
             // Not clipping its children: a group box on it paints only its frame and caption,
             // and the panel's background must show inside it.
             return {kPanelClass, 0, WS_EX_CONTROLPARENT};
@@ -103,7 +100,6 @@ void FitCheckListColumn(HWND list) {
 
 Panel::Panel(Window& form, ControlKind kind) : form_(form) {
     if (kind == ControlKind::RaisedPanel) outer_ = PanelBevel::Raised;
-    if (kind == ControlKind::LoweredPanel) outer_ = PanelBevel::Lowered;
 }
 
 bool Panel::Create(HWND parent, int id, const RECT& place, const std::string& caption,

@@ -296,7 +296,6 @@ void SettingsDialog::Refresh(C c) {
         }
         case K::Panel:
         case K::RaisedPanel:
-        case K::LoweredPanel:
             if (Panel* panel = controls_.PanelById(P(c))) {
                 if (LogicOwnsText(c)) RenderText(hwnd, state.text);
                 if (!IsSheet(c)) panel->SetBevels(ToPanelBevel(state.bevelOuter), InnerBevelOf(c));
@@ -308,11 +307,7 @@ void SettingsDialog::Refresh(C c) {
         default:
             break;
     }
-    if (!IsSheet(c)) {
-        // The COBUILD focus option is never shown: its setting passes through unchanged.
-        const bool visible = state.visible && c != C::chkSetFocusToTextOnCobuildEdict;
-        RenderEnabledVisible(hwnd, state.enabled, visible);
-    }
+    if (!IsSheet(c)) RenderEnabledVisible(hwnd, state.enabled, state.visible);
     refreshing_ = wasRefreshing;
 }
 

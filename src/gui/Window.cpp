@@ -35,8 +35,6 @@ const FontSpec& FormFont() {
     return font;
 }
 
-int ScaleForDpi(int value96, int dpi) { return ::MulDiv(value96, dpi, 96); }
-
 int SystemDpi() {
     using Fn = UINT(WINAPI*)();
     static const Fn getDpiForSystem = User32Function<Fn>("GetDpiForSystem");

@@ -9,6 +9,7 @@
 #include "common/PathText.h"
 #include "common/CommandLine.h"
 #include "common/WindowToolkit.h"
+#include "common/Dpi.h"
 #include "main/QuorlinProgram.h"
 #include "main/QuorlinWebSearch.h"
 #include "settings/QuorlinHotKeyUnit.h"
@@ -74,9 +75,9 @@ TQuorlinMain::TQuorlinMain(OsPort& port, MainView& view)
     caption = kApplicationTitle;
     const FontSpec formFont{kFormFontName, kFormFontPoints};
     cmbWord.font = btnSend.font = cmbGroupName.font = formFont;
-    cmbWord.bounds = {8, 8, 8 + 153, 8 + 20};
-    btnSend.bounds = {167, 8, 167 + 42, 8 + 21};
-    cmbGroupName.bounds = {8, 32, 8 + 201, 32 + 20};
+    cmbWord.bounds = kWordBoxDesign;
+    btnSend.bounds = kSendButtonDesign;
+    cmbGroupName.bounds = kGroupComboDesign;
     BuildMenu();
 }
 
@@ -122,8 +123,7 @@ void TQuorlinMain::SetMenuChecked(int id, bool checked) {
 }
 
 int TQuorlinMain::Scale(int designPixels) const {
-    const int dpi = view_.Dpi();
-    return dpi == 96 ? designPixels : (designPixels * dpi + 48) / 96;
+    return ScaleForDpi(designPixels, view_.Dpi());
 }
 
 std::string TQuorlinMain::HelpFileName() const {

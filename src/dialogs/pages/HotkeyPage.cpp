@@ -14,10 +14,6 @@ namespace {
 
 using SC = SettingsControl;
 
-constexpr std::uint16_t kVkTab = 0x09;
-constexpr std::uint16_t kVkReturn = 0x0D;
-constexpr std::uint16_t kVkEscape = 0x1B;
-
 const char* const kM1 = "ホットキーの指定内容に不備があります。";
 const char* const kM2 =
     "ホットキー・ショートカットキーの指定内容に誤りがあります。\r\n"
@@ -101,9 +97,9 @@ void TQuorlinSettings::SetCaptureText(SettingsControl edit, const std::string& t
 
 void TQuorlinSettings::edtHotKeyKeyDown(SettingsControl sender, std::uint16_t key,
                                         TShiftState shift) {
-    if (key == kVkTab) return;  // moves the focus
+    if (key == vk::TAB) return;  // moves the focus
     const bool modifiers = shift.shift || shift.alt || shift.ctrl;
-    if ((key == kVkReturn || key == kVkEscape) && !modifiers) return;  // OK and キャンセル
+    if ((key == vk::RETURN || key == vk::ESCAPE) && !modifiers) return;  // OK and キャンセル
     const std::string text = KeyToHotKeyDisplay(key, shift);
     if (text == C(sender).text) return;
     SetCaptureText(sender, text);

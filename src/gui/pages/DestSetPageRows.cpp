@@ -1,16 +1,9 @@
 // The 送信先 page's controls.
 #include "gui/pages/SettingsPageRows.h"
 
-namespace quorlin {
+namespace quorlin::page_rows {
 
-namespace {
-
-using C = SettingsControl;
-using K = ControlKind;
-
-constexpr int P(C c) { return RowId(c); }
-
-const ControlRow kRows[] = {
+const ControlRow kDestSet[] = {
     {P(C::pnlDragDropArea), K::Panel, 8, 8, 25, 25, "★", P(C::tshDestSet)},
     {P(C::Label16), K::Label, 40, 8, 345, 41,
      "←この星を、辞書ソフトの入力エリアへドラッグ＆ドロップして下さい。", P(C::tshDestSet)},
@@ -28,8 +21,6 @@ const ControlRow kRows[] = {
     {P(C::btnDelete), K::Button, 336, 176, 41, 17, "削除", P(C::tshDestSet)},
 };
 
-}  // namespace
+RowSpan DestSet() { return RowsOf(kDestSet); }
 
-RowSpan DestSetPageRows() { return RowsOf(kRows); }
-
-}  // namespace quorlin
+}  // namespace quorlin::page_rows

@@ -1,16 +1,9 @@
 // The 辞書別 page's controls.
 #include "gui/pages/SettingsPageRows.h"
 
-namespace quorlin {
+namespace quorlin::page_rows {
 
-namespace {
-
-using C = SettingsControl;
-using K = ControlKind;
-
-constexpr int P(C c) { return RowId(c); }
-
-const ControlRow kRows[] = {
+const ControlRow kDic[] = {
     {P(C::Label24), K::Label, 24, 16, 0, 0, "辞書", P(C::tshDic)},
     {P(C::cmbDictionary), K::DropDownList, 64, 12, 305, 20, nullptr, P(C::tshDic)},
     {P(C::chkDicExactCaption), K::CheckBox, 32, 56, 321, 17,
@@ -20,8 +13,6 @@ const ControlRow kRows[] = {
      P(C::tshDic)},
 };
 
-}  // namespace
+RowSpan Dic() { return RowsOf(kDic); }
 
-RowSpan DicPageRows() { return RowsOf(kRows); }
-
-}  // namespace quorlin
+}  // namespace quorlin::page_rows

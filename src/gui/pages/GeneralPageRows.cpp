@@ -1,16 +1,9 @@
 // The 全般 page's controls.
 #include "gui/pages/SettingsPageRows.h"
 
-namespace quorlin {
+namespace quorlin::page_rows {
 
-namespace {
-
-using C = SettingsControl;
-using K = ControlKind;
-
-constexpr int P(C c) { return RowId(c); }
-
-const ControlRow kRows[] = {
+const ControlRow kGeneral[] = {
     {P(C::chkStayOnTop), K::CheckBox, 16, 16, 353, 17, "常に前面に表示する", P(C::tshGeneral)},
     {P(C::chkDetectClipboardChange), K::CheckBox, 16, 44, 353, 17,
      "クリップボードにセットされた語句を自動検索する", P(C::tshGeneral)},
@@ -33,8 +26,6 @@ const ControlRow kRows[] = {
     {P(C::cmbFontSize), K::ComboBox, 263, 20, 61, 20, nullptr, P(C::grpFont), 0, 0, 2},
 };
 
-}  // namespace
+RowSpan General() { return RowsOf(kGeneral); }
 
-RowSpan GeneralPageRows() { return RowsOf(kRows); }
-
-}  // namespace quorlin
+}  // namespace quorlin::page_rows

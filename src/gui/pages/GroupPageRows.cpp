@@ -1,16 +1,9 @@
 // The グループ page's controls.
 #include "gui/pages/SettingsPageRows.h"
 
-namespace quorlin {
+namespace quorlin::page_rows {
 
-namespace {
-
-using C = SettingsControl;
-using K = ControlKind;
-
-constexpr int P(C c) { return RowId(c); }
-
-const ControlRow kRows[] = {
+const ControlRow kGroup[] = {
     {P(C::Label20), K::Label, 8, 16, 0, 0, "辞書グループ名", P(C::tshGroup)},
     {P(C::cmbDicGroup), K::DropDownList, 96, 12, 209, 20, nullptr, P(C::tshGroup)},
     {P(C::btnChgDicGrpName), K::Button, 312, 14, 65, 17, "名称変更...", P(C::tshGroup)},
@@ -24,8 +17,6 @@ const ControlRow kRows[] = {
      P(C::pnlDicGrpAll)},
 };
 
-}  // namespace
+RowSpan Group() { return RowsOf(kGroup); }
 
-RowSpan GroupPageRows() { return RowsOf(kRows); }
-
-}  // namespace quorlin
+}  // namespace quorlin::page_rows

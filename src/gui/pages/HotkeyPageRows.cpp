@@ -1,16 +1,9 @@
 // The ホットキー page's controls.
 #include "gui/pages/SettingsPageRows.h"
 
-namespace quorlin {
+namespace quorlin::page_rows {
 
-namespace {
-
-using C = SettingsControl;
-using K = ControlKind;
-
-constexpr int P(C c) { return RowId(c); }
-
-const ControlRow kRows[] = {
+const ControlRow kHotkey[] = {
     {P(C::Label1), K::Label, 16, 16, 140, 12, "クリップボードの語句を検索", P(C::tshHotkey)},
     {P(C::Label2), K::Label, 16, 40, 117, 12, "クォーリンをアクティブ化", P(C::tshHotkey)},
     {P(C::Label3), K::Label, 16, 64, 121, 12, "次の辞書をアクティブ化", P(C::tshHotkey)},
@@ -34,8 +27,6 @@ const ControlRow kRows[] = {
     {P(C::btnExtractActivateList), K::Button, 231, 53, 49, 17, "↑取出", P(C::grpActivateApp)},
 };
 
-}  // namespace
+RowSpan Hotkey() { return RowsOf(kHotkey); }
 
-RowSpan HotkeyPageRows() { return RowsOf(kRows); }
-
-}  // namespace quorlin
+}  // namespace quorlin::page_rows

@@ -1,16 +1,9 @@
 // The 送信間隔 page's controls.
 #include "gui/pages/SettingsPageRows.h"
 
-namespace quorlin {
+namespace quorlin::page_rows {
 
-namespace {
-
-using C = SettingsControl;
-using K = ControlKind;
-
-constexpr int P(C c) { return RowId(c); }
-
-const ControlRow kRows[] = {
+const ControlRow kInterval[] = {
     {P(C::Label8), K::Label, 16, 20, 0, 0, "送信ボタン押下から送信開始までの待ち時間(秒)", P(C::tshInterval)},
     {P(C::edtStartDelay), K::Edit, 288, 16, 57, 20, nullptr, P(C::tshInterval), 0, 0, 4},
     {P(C::pnlStartDelayUp), K::RaisedPanel, 346, 16, 17, 10, "▲", P(C::tshInterval)},
@@ -27,8 +20,6 @@ const ControlRow kRows[] = {
      P(C::tshInterval)},
 };
 
-}  // namespace
+RowSpan Interval() { return RowsOf(kInterval); }
 
-RowSpan IntervalPageRows() { return RowsOf(kRows); }
-
-}  // namespace quorlin
+}  // namespace quorlin::page_rows

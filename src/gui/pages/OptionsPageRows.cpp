@@ -1,16 +1,9 @@
 // The その他 page's controls.
 #include "gui/pages/SettingsPageRows.h"
 
-namespace quorlin {
+namespace quorlin::page_rows {
 
-namespace {
-
-using C = SettingsControl;
-using K = ControlKind;
-
-constexpr int P(C c) { return RowId(c); }
-
-const ControlRow kRows[] = {
+const ControlRow kOptions[] = {
     {P(C::chkAddSlashForCobuildEdict), K::CheckBox, 16, 16, 353, 17,
      "COBUILD E-dict に対しては \"word/word\" 形式で送信する", P(C::tshVarious)},
     {P(C::chkSetFocusToTextOnCobuildEdict), K::CheckBox, 320, 32, 353, 17,
@@ -31,8 +24,6 @@ const ControlRow kRows[] = {
      P(C::tshVarious)},
 };
 
-}  // namespace
+RowSpan Options() { return RowsOf(kOptions); }
 
-RowSpan OptionsPageRows() { return RowsOf(kRows); }
-
-}  // namespace quorlin
+}  // namespace quorlin::page_rows

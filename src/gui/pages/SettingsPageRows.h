@@ -23,13 +23,20 @@ constexpr RowSpan RowsOf(const ControlRow (&rows)[N]) {
     return {rows, N};
 }
 
-RowSpan GeneralPageRows();
-RowSpan DestSetPageRows();
-RowSpan GroupPageRows();
-RowSpan DicPageRows();
-RowSpan HotkeyPageRows();
-RowSpan IntervalPageRows();
-RowSpan OptionsPageRows();
+// The pages' tables, one file each, with the short names their rows use.
+namespace page_rows {
+using C = SettingsControl;
+using K = ControlKind;
+constexpr int P(C c) { return RowId(c); }
+
+RowSpan General();
+RowSpan DestSet();
+RowSpan Group();
+RowSpan Dic();
+RowSpan Hotkey();
+RowSpan Interval();
+RowSpan Options();
+}  // namespace page_rows
 
 // The rows of a page.
 RowSpan PageRows(SettingsPage page);
