@@ -30,6 +30,16 @@ ThreadId FakeDesktop::GetCurrentThreadId() {
     return currentThread;
 }
 
+Wnd FakeDesktop::TopLevelOf(Wnd wnd) {
+    Wnd top = wnd;
+    for (int depth = 0; depth < 256; ++depth) {
+        FakeWindow* w = Find(top);
+        if (!w || w->parent == 0) break;
+        top = w->parent;
+    }
+    return top;
+}
+
 Wnd FakeDesktop::GetForegroundWindow() {
     FakeCall& call = Log("GetForegroundWindow");
     if (ShouldFail("GetForegroundWindow")) {
@@ -44,12 +54,7 @@ Wnd FakeDesktop::GetForegroundWindow() {
 bool FakeDesktop::SetForegroundWindow(Wnd wnd) {
     FakeCall& call = Log("SetForegroundWindow", wnd);
     NoteWaitOn(call, wnd);
-    Wnd top = wnd;
-    for (int depth = 0; depth < 256; ++depth) {
-        FakeWindow* w = Find(top);
-        if (!w || w->parent == 0) break;
-        top = w->parent;
-    }
+    const Wnd top = TopLevelOf(wnd);
     if (ShouldFail("SetForegroundWindow") || !Find(top)) {
         call.result = false;
         return false;
@@ -69,12 +74,7 @@ bool FakeDesktop::SetForegroundWindow(Wnd wnd) {
 bool FakeDesktop::BringWindowToTop(Wnd wnd) {
     FakeCall& call = Log("BringWindowToTop", wnd);
     NoteWaitOn(call, wnd);
-    Wnd top = wnd;
-    for (int depth = 0; depth < 256; ++depth) {
-        FakeWindow* w = Find(top);
-        if (!w || w->parent == 0) break;
-        top = w->parent;
-    }
+    const Wnd top = TopLevelOf(wnd);
     if (ShouldFail("BringWindowToTop") || !Find(top)) {
         call.result = false;
         return false;
