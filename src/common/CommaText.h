@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/Cp932Bytes.h"  // the double-byte rules the packing follows
+#include "text/Cp932Bytes.h"  // the double-byte rules the packing follows
 
 namespace quorlin {
 

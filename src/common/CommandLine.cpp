@@ -1,7 +1,7 @@
 // The command line: splitting and the group and word options.
 #include "common/CommandLine.h"
 
-#include "common/Cp932Bytes.h"
+#include "text/Cp932Bytes.h"
 
 namespace quorlin {
 

@@ -1,12 +1,15 @@
 // The state of the settings dialog's controls, held by the dialog's logic (TQuorlinSettings)
 // and rendered by the view. Every control has a typed name; its window id is derived from it,
-// so the Win32 layer, the logic and the end-to-end driver agree without looking names up.
+// so the Win32 layer and the logic agree without looking names up. The end-to-end driver finds
+// a control by its name (SettingsControlName) and takes the window id from it.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
+
+#include "settings/QuorlinSettingFields.h"
 
 namespace quorlin {
 
@@ -22,38 +25,79 @@ enum class SettingsPage {
     Count
 };
 
-// Every control of the dialog, page by page.
+// The controls of the dialog that no setting of QuorlinSettingFields.h names, page by page.
+// clang-format off
+#define QUORLIN_SETTINGS_DIALOG_CONTROLS(X)                                                      \
+    /* Frame */                                                                                  \
+    X(PageControl1) X(btnOK) X(btnCancel) X(btnHelp)                                             \
+    X(tshGeneral) X(tshDestSet) X(tshGroup) X(tshDic) X(tshHotkey) X(tshInterval) X(tshVarious) \
+    /* 全般 */                                                                                   \
+    X(chkCompati95) X(lblCompati95Desc) X(btnCompati95Desc)                                      \
+    X(grpFont) X(Label13) X(cmbFontName) X(Label14) X(cmbFontSize)                               \
+    /* 送信先 */                                                                                 \
+    X(pnlDragDropArea) X(edtHandle) X(btnAddHandle) X(lstDest) X(btnUp) X(btnDown) X(btnDelete)  \
+    X(Label16) X(Label19) X(Label18) X(Label17)                                                  \
+    /* グループ */                                                                               \
+    X(cmbDicGroup) X(btnChgDicGrpName) X(cklDicGroup) X(edtDicGrpShortcut) X(pnlDicGrpAll)       \
+    X(Label23) X(Label20) X(Label21) X(Label22)                                                  \
+    /* 辞書別 */                                                                                 \
+    X(cmbDictionary) X(chkDicExactCaption) X(Label24) X(Label25)                                 \
+    /* ホットキー */                                                                             \
+    X(Label1) X(Label2) X(Label3) X(Label4) X(Label5)                                            \
+    X(edtSendHotKey) X(edtActivateHotKey) X(edtNextDicHotKey) X(edtPrevDicHotKey)                \
+    X(grpActivateApp) X(Label11) X(Label12) X(Label15) X(edtActivateAppHotKey)                   \
+    X(edtActivateappCaption) X(lstActivateApp) X(btnAddActivateList) X(btnDelActivateList)       \
+    X(btnExtractActivateList)                                                                    \
+    /* 送信間隔 */                                                                               \
+    X(pnlStartDelayUp) X(pnlStartDelayDown) X(pnlSendIntervalUp) X(pnlSendIntervalDown)          \
+    X(Label8) X(Label9) X(Label10)                                                               \
+    /* その他 */                                                                                 \
+    X(Label7) X(Label6)
+// clang-format on
+
+#define QUORLIN_CONTROL_OF_NONE(shape, name, value)
+#define QUORLIN_CONTROL_OF_NOTHING()
+
+// Every control of the dialog: the ones above, then the controls of the settings the pages
+// show, in the order of QuorlinSettingFields.h.
 enum class SettingsControl {
-    // Frame
-    PageControl1, btnOK, btnCancel, btnHelp,
-    tshGeneral, tshDestSet, tshGroup, tshDic, tshHotkey, tshInterval, tshVarious,
-    // 全般
-    chkStayOnTop, chkDetectClipboardChange, chkActivateAppBeforeSending, chkActivateDicAfterward,
-    chkCompati95, lblCompati95Desc, btnCompati95Desc, chkShowGroupCombo,
-    grpFont, Label13, cmbFontName, Label14, cmbFontSize,
-    // 送信先
-    pnlDragDropArea, edtHandle, btnAddHandle, lstDest, btnUp, btnDown, btnDelete,
-    Label16, Label19, Label18, Label17,
-    // グループ
-    cmbDicGroup, btnChgDicGrpName, cklDicGroup, edtDicGrpShortcut, pnlDicGrpAll, Label23,
-    Label20, Label21, Label22,
-    // 辞書別
-    cmbDictionary, chkDicExactCaption, Label24, Label25,
-    // ホットキー
-    Label1, Label2, Label3, Label4, Label5,
-    edtSendHotKey, edtActivateHotKey, edtNextDicHotKey, edtPrevDicHotKey,
-    grpActivateApp, Label11, Label12, Label15, edtActivateAppHotKey, edtActivateappCaption,
-    lstActivateApp, btnAddActivateList, btnDelActivateList, btnExtractActivateList,
-    // 送信間隔
-    edtStartDelay, edtSendInterval, pnlStartDelayUp, pnlStartDelayDown, pnlSendIntervalUp,
-    pnlSendIntervalDown, Label8, Label9, Label10,
-    // その他
-    chkAddSlashForCobuildEdict, chkSetFocusToTextOnCobuildEdict, chkSetFocusToTextOnSrd,
-    chkCloseSrdNotFoundDlg, chkNoEnterToPDIC, chkChangeEnterFor1stDic, Label7, Label6,
+#define QUORLIN_CONTROL_ENUM(name) name,
+#define QUORLIN_SHOWN_ENUM(shape, name, value, page, control) control,
+    QUORLIN_SETTINGS_DIALOG_CONTROLS(QUORLIN_CONTROL_ENUM)
+    QUORLIN_SETTING_FIELDS(QUORLIN_CONTROL_OF_NONE, QUORLIN_SHOWN_ENUM, QUORLIN_CONTROL_OF_NOTHING)
+#undef QUORLIN_CONTROL_ENUM
+#undef QUORLIN_SHOWN_ENUM
     Count
 };
 
 constexpr std::size_t kSettingsControlCount = static_cast<std::size_t>(SettingsControl::Count);
+
+// The name of a control as the code spells it ("chkStayOnTop").
+inline const char* SettingsControlName(SettingsControl c) {
+#define QUORLIN_CONTROL_NAME(name) #name,
+#define QUORLIN_SHOWN_NAME(shape, name, value, page, control) #control,
+    static const char* const kNames[] = {
+        QUORLIN_SETTINGS_DIALOG_CONTROLS(QUORLIN_CONTROL_NAME)
+        QUORLIN_SETTING_FIELDS(QUORLIN_CONTROL_OF_NONE, QUORLIN_SHOWN_NAME,
+                               QUORLIN_CONTROL_OF_NOTHING)};
+#undef QUORLIN_CONTROL_NAME
+#undef QUORLIN_SHOWN_NAME
+    static_assert(sizeof kNames / sizeof kNames[0] == kSettingsControlCount, "a name per control");
+    const std::size_t i = static_cast<std::size_t>(c);
+    return i < kSettingsControlCount ? kNames[i] : "";
+}
+constexpr int kSettingsPageCount = static_cast<int>(SettingsPage::Count);
+
+// What the frame knows of a page: its sheet, its tab caption, its help context and the anchor
+// of its section in the help page.
+struct SettingsPageInfo {
+    SettingsControl sheet;
+    const char* caption;
+    int helpContext;
+    const char* helpAnchor;
+};
+// In page-index order.
+extern const SettingsPageInfo kSettingsPages[kSettingsPageCount];
 
 // The window id (WM_COMMAND / WM_NOTIFY) of a control.
 constexpr int SettingsControlId(SettingsControl c) { return 3000 + static_cast<int>(c); }
@@ -69,6 +113,12 @@ constexpr bool IsHotKeyCaptureEdit(SettingsControl c) {
     return c == SettingsControl::edtSendHotKey || c == SettingsControl::edtActivateHotKey ||
            c == SettingsControl::edtNextDicHotKey || c == SettingsControl::edtPrevDicHotKey ||
            c == SettingsControl::edtActivateAppHotKey || c == SettingsControl::edtDicGrpShortcut;
+}
+
+// The ▲ / ▼ panels beside the seconds edits of the 送信間隔 page.
+constexpr bool IsArrowPanel(SettingsControl c) {
+    return c == SettingsControl::pnlStartDelayUp || c == SettingsControl::pnlStartDelayDown ||
+           c == SettingsControl::pnlSendIntervalUp || c == SettingsControl::pnlSendIntervalDown;
 }
 
 // Controls whose text the logic drives (edits, the font size box, the star panel). Every other

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gui/Window.h"
+#include "main/MainModel.h"  // the control models the rendering functions take
 
 namespace quorlin {
 
@@ -17,7 +18,6 @@ enum class ControlKind {
     Button,         // push button
     DefaultButton,  // push button pressed by Enter
     CheckBox,
-    RadioButton,
     GroupBox,       // frame with a caption; its rows' places are relative to it
     Label,          // static text, word-wrapped; width or height 0: the size of its caption
     Edit,
@@ -30,7 +30,6 @@ enum class ControlKind {
     TabControl,     // page tabs; the pages are panels whose parent is the tab control
     Panel,          // plain container (a Panel window)
     RaisedPanel,    // container with a raised outer bevel
-    LoweredPanel,   // container with a lowered outer bevel
 };
 
 // A control's id in a table: the form's typed control name as its window id (WM_COMMAND,

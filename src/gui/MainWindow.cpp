@@ -32,9 +32,12 @@ constexpr int kDesignLeft = 125, kDesignTop = 118, kDesignWidth = 225, kDesignHe
 
 // Controls in tab order.
 const ControlRow kMainControls[] = {
-    {RowId(MainControl::cmbWord), ControlKind::ComboBox, 8, 8, 153, 20},
-    {RowId(MainControl::btnSend), ControlKind::DefaultButton, 167, 8, 42, 21, "送信"},
-    {RowId(MainControl::cmbGroupName), ControlKind::DropDownList, 8, 32, 201, 20},
+    {RowId(MainControl::cmbWord), ControlKind::ComboBox, kWordBoxDesign.left, kWordBoxDesign.top,
+     kWordBoxDesign.width(), kWordBoxDesign.height()},
+    {RowId(MainControl::btnSend), ControlKind::DefaultButton, kSendButtonDesign.left,
+     kSendButtonDesign.top, kSendButtonDesign.width(), kSendButtonDesign.height(), "送信"},
+    {RowId(MainControl::cmbGroupName), ControlKind::DropDownList, kGroupComboDesign.left,
+     kGroupComboDesign.top, kGroupComboDesign.width(), kGroupComboDesign.height()},
 };
 
 const std::wstring& MainClassName() {

@@ -20,7 +20,6 @@ public:
 
     // Creates the window and its controls, runs FormCreate, then shows the window.
     bool Create(int showCommand);
-    TQuorlinMain* Logic() { return logic_.get(); }
 
     HACCEL Accelerators() override { return accelerators_.Get(); }
 

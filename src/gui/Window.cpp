@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "main/QuorlinProgram.h"
 #include "port/win32/Cp932.h"
 
 namespace quorlin {
@@ -32,11 +31,9 @@ void ReportException(HWND hwnd) {
 }
 
 const FontSpec& FormFont() {
-    static const FontSpec font{"ＭＳ Ｐゴシック", 9};
+    static const FontSpec font{kFormFontName, kFormFontPoints};
     return font;
 }
-
-int ScaleForDpi(int value96, int dpi) { return ::MulDiv(value96, dpi, 96); }
 
 int SystemDpi() {
     using Fn = UINT(WINAPI*)();

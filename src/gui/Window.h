@@ -11,13 +11,13 @@
 #include <string>
 #include <tuple>
 
-#include "main/MainModel.h"
+#include "common/Application.h"
+#include "common/Dpi.h"
+#include "port/OsPort.h"  // ahead of <windows.h>, whose macros share names with its constants
 #include "port/win32/Win32Api.h"
 
 namespace quorlin {
 
-// A length at 96 dpi in pixels of `dpi`.
-int ScaleForDpi(int value96, int dpi);
 // The window's dpi (GetDpiForWindow when the system has it), else the system's.
 int DpiOfWindow(HWND hwnd);
 int SystemDpi();
@@ -65,7 +65,6 @@ public:
     virtual ~Window();
 
     HWND Hwnd() const { return hwnd_; }
-    int CurrentDpi() const { return dpi_; }
     static Window* FromHandle(HWND hwnd);
 
     // Registers a window class of this layer's procedure (once per class name).

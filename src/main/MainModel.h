@@ -7,16 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "common/Application.h"
 #include "port/OsPort.h"
 
 namespace quorlin {
-
-struct FontSpec {
-    std::string name;
-    int points = 9;
-    bool operator==(const FontSpec& o) const { return name == o.name && points == o.points; }
-    bool operator!=(const FontSpec& o) const { return !(*this == o); }
-};
 
 // Places are in pixels of the window's current dpi (the view scales the 96-dpi design).
 struct ControlModel {
@@ -25,6 +19,12 @@ struct ControlModel {
     bool enabled = true;
     FontSpec font;
 };
+
+// The main window's controls as the form is designed, at 96 dpi in a client area of 225 x 86;
+// the logic lays them out anew for the window's width, font and dpi.
+constexpr Rect kWordBoxDesign{8, 8, 8 + 153, 8 + 20};
+constexpr Rect kSendButtonDesign{167, 8, 167 + 42, 8 + 21};
+constexpr Rect kGroupComboDesign{8, 32, 8 + 201, 32 + 20};
 
 // The texts of the word box (the word and its history) are UTF-8, so that a word keeps every
 // character it was typed with; those of the group combo box are code page 932.

@@ -9,10 +9,9 @@
 #include "common/PathText.h"
 #include "common/CommandLine.h"
 #include "common/WindowToolkit.h"
+#include "common/Dpi.h"
 #include "main/QuorlinProgram.h"
 #include "main/QuorlinWebSearch.h"
-#include "settings/IniFile.h"
-#include "settings/IniText.h"
 #include "settings/QuorlinHotKeyUnit.h"
 
 namespace quorlin {
@@ -74,11 +73,11 @@ const char* const kHotKeyFailures[] = {
 TQuorlinMain::TQuorlinMain(OsPort& port, MainView& view)
     : FWebServices(WebServices()), port_(port), view_(view) {
     caption = kApplicationTitle;
-    const FontSpec formFont{"ＭＳ Ｐゴシック", 9};
+    const FontSpec formFont{kFormFontName, kFormFontPoints};
     cmbWord.font = btnSend.font = cmbGroupName.font = formFont;
-    cmbWord.bounds = {8, 8, 8 + 153, 8 + 20};
-    btnSend.bounds = {167, 8, 167 + 42, 8 + 21};
-    cmbGroupName.bounds = {8, 32, 8 + 201, 32 + 20};
+    cmbWord.bounds = kWordBoxDesign;
+    btnSend.bounds = kSendButtonDesign;
+    cmbGroupName.bounds = kGroupComboDesign;
     BuildMenu();
 }
 
@@ -124,8 +123,7 @@ void TQuorlinMain::SetMenuChecked(int id, bool checked) {
 }
 
 int TQuorlinMain::Scale(int designPixels) const {
-    const int dpi = view_.Dpi();
-    return dpi == 96 ? designPixels : (designPixels * dpi + 48) / 96;
+    return ScaleForDpi(designPixels, view_.Dpi());
 }
 
 std::string TQuorlinMain::HelpFileName() const {
@@ -359,10 +357,7 @@ void TQuorlinMain::mnuSettingsClick() {
 }
 
 void TQuorlinMain::LoadWebServices() {
-    std::string bytes;
-    if (!port_.ReadFile(FIniData->IniFileName(), bytes)) bytes.clear();
-    // A Unicode settings file is read in code page 932, as the settings record reads it.
-    FWebServices = WebServicesFromIni(TIniFile(TIniText(port_, std::move(bytes)).Text()));
+    FWebServices = WebServicesWith(FIniData->ReadWebSearchLines());
     FindMenuItem(idIppatsuRoot)->items = WebSearchItems(FWebServices);
     view_.Refresh(MainPart::Menu);
 }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "common/CommandLine.h"
-#include "common/Utf8Text.h"
+#include "text/Utf8Text.h"
 
 namespace quorlin {
 

@@ -7,7 +7,6 @@ namespace quorlin {
 
 constexpr const char* kMutexName = "QuorlinMutex";
 constexpr const char* kMainWindowClass = "TQuorlinMain";
-constexpr const char* kApplicationTitle = "クォーリン";
 
 // Decides whether this start is the first instance. A second start hands its command line to
 // the running instance (WM_FORWARDCOMMANDLINE with two global atoms, each cut at a whole

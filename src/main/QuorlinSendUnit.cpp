@@ -29,7 +29,7 @@ bool Contains(const std::string& text, const char* part) {
 }
 
 // The longest wait the settings dialog accepts; a hand-edited file may hold more.
-constexpr std::int32_t kMaxWaitMs = 30 * 1000;
+constexpr std::int32_t kMaxWaitMs = kMaxIntervalMs;
 
 // Sleep for a stored interval: a negative value waits nothing instead of becoming an endless
 // wait, one above the dialog's bound waits that bound instead of an hour.

@@ -3,8 +3,7 @@
 #include <cstring>
 
 #include "common/CommaText.h"
-#include "common/QuorlinMiscUnit.h"
-#include "settings/IniFile.h"
+#include "common/UrlEncode.h"
 
 namespace quorlin {
 
@@ -15,12 +14,9 @@ bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool IsHex(unsigned char c) {
     return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
-bool IsUnreserved(unsigned char c) {
-    return IsAlpha(c) || IsDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
-}
 // Characters a URL may hold outside the host as they are: unreserved ones and the delimiters.
 bool IsUrlChar(unsigned char c) {
-    return IsUnreserved(c) || (c != 0 && std::strchr(":/?#[]@!$&'()*+,;=", c) != nullptr);
+    return IsUrlUnreserved(c) || (c != 0 && std::strchr(":/?#[]@!$&'()*+,;=", c) != nullptr);
 }
 // A host name, an IPv4 or a bracketed IPv6 address, with an optional port. No user name: an
 // "@" could make the address look like another host.
@@ -130,13 +126,11 @@ bool ParseWebServiceLine(const std::string& value, TWebService& out) {
     return true;
 }
 
-std::vector<TWebService> WebServicesFromIni(const TIniFile& ini) {
+std::vector<TWebService> WebServicesWith(const std::vector<WebSearchLine>& lines) {
     std::vector<TWebService> services = WebServices();
-    if (!ini.SectionExists(kWebSearchSection)) return services;
-    for (int n = 1; n <= kMaxWebSearchKeys; ++n) {
-        std::string value;
-        if (!ini.ReadValue(kWebSearchSection, "F" + std::to_string(n), value) || value.empty())
-            continue;
+    for (const WebSearchLine& line : lines) {
+        const int n = line.key;
+        const std::string& value = line.value;
         const std::uint16_t key = static_cast<std::uint16_t>(kVkF1 + n - 1);
         TWebService* builtIn = nullptr;
         for (TWebService& s : services)
@@ -156,25 +150,6 @@ const TWebService* FindWebService(const std::vector<TWebService>& services,
     for (const TWebService& s : services)
         if (name == s.name) return &s;
     return nullptr;
-}
-
-std::string PercentEncodeUtf8(const std::string& utf8, bool blankAsPlus) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(utf8.size() * 3);
-    for (char ch : utf8) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (IsUnreserved(c)) {
-            out += ch;
-        } else if (c == ' ' && blankAsPlus) {
-            out += '+';
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0F];
-        }
-    }
-    return out;
 }
 
 std::string WebSearchUrl(const TWebService& service, const TWebWord& word) {

@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
-namespace quorlin {
+#include "common/UrlEncode.h"  // the encodings of the word
+#include "port/OsPort.h"
+#include "settings/QuorlinIniDataUnit.h"
 
-class TIniFile;
+namespace quorlin {
 
 // How the word goes into the URL.
 enum class TWebEncoding {
@@ -34,21 +36,20 @@ struct TWebService {
 
 // The word in both forms a service may need.
 struct TWebWord {
-    std::string cp932;  // the word box's bytes
-    std::string utf8;   // the same text in UTF-8
+    std::string cp932;  // the word box's text converted to code page 932
+    std::string utf8;   // the word box's text as it holds it (UTF-8)
 };
 
-constexpr const char* kWebSearchSection = "WebSearch";
 constexpr const char* kWordPlaceholder = "{word}";
-constexpr int kMaxWebSearchKeys = 12;  // F1 to F12
+constexpr int kMaxWebSearchKeys = kWebSearchKeyCount;  // F1 to F12
 constexpr int kFirstAddedWebKey = 7;   // F7: F1 to F6 are the built-in services
-constexpr std::uint16_t kVkF1 = 0x70;
+constexpr std::uint16_t kVkF1 = vk::F1;
 
 // The built-in items in menu order (the example-sentence item has no service behind it).
 const std::vector<TWebService>& WebServices();
 // The built-in items with the settings file's [WebSearch] lines applied: a good line for F1 to
 // F6 replaces that service, a good line for F7 to F12 adds an item after the built-in ones.
-std::vector<TWebService> WebServicesFromIni(const TIniFile& ini);
+std::vector<TWebService> WebServicesWith(const std::vector<WebSearchLine>& lines);
 // A [WebSearch] value read into `out` (name and shortcut are left alone). False, with `out`
 // unchanged, when the line is bad: not two or three fields, no placeholder, not an http or
 // https address with a host, the placeholder inside the host, a user name before the host, a
@@ -58,10 +59,6 @@ bool ParseWebServiceLine(const std::string& value, TWebService& out);
 
 const TWebService* FindWebService(const std::vector<TWebService>& services,
                                   const std::string& name);
-
-// Percent-encoding of UTF-8 text: letters, digits and "-", ".", "_", "~" stay, a blank becomes
-// "+" or "%20", every other byte "%" and two upper-case hexadecimal digits.
-std::string PercentEncodeUtf8(const std::string& utf8, bool blankAsPlus);
 
 // The URL for the word box's text; empty when the item opens nothing. A word that is empty once
 // blanks and control characters around it are removed opens the service's start page.

@@ -27,8 +27,8 @@ using ThreadId = std::uint32_t;
 
 struct Rect {
     std::int32_t left = 0, top = 0, right = 0, bottom = 0;
-    std::int32_t width() const { return right - left; }
-    std::int32_t height() const { return bottom - top; }
+    constexpr std::int32_t width() const { return right - left; }
+    constexpr std::int32_t height() const { return bottom - top; }
     bool operator==(const Rect& o) const {
         return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
     }
@@ -67,9 +67,14 @@ constexpr std::uint32_t WM_FORWARDCOMMANDLINE = WM_USER + 300;
 constexpr std::uint32_t WM_PENDINGSEARCH = WM_USER + 301;
 }  // namespace msg
 
+// Virtual-key codes the core names.
 namespace vk {
+constexpr std::uint8_t TAB = 0x09;
 constexpr std::uint8_t RETURN = 0x0D;
-}
+constexpr std::uint8_t ESCAPE = 0x1B;
+constexpr std::uint8_t F1 = 0x70;  // F2 to F12 follow it
+constexpr std::uint8_t F12 = 0x7B;
+}  // namespace vk
 
 namespace input {
 constexpr std::uint32_t KEYEVENTF_KEYUP = 0x0002;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/Cp932Bytes.h"
+#include "text/Cp932Bytes.h"
 
 namespace quorlin {
 

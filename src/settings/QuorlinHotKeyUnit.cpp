@@ -1,6 +1,7 @@
 #include "settings/QuorlinHotKeyUnit.h"
 
-#include "common/Cp932Bytes.h"
+#include "port/OsPort.h"
+#include "text/Cp932Bytes.h"
 
 namespace quorlin {
 
@@ -72,7 +73,7 @@ int KeyNameToKeyCode(const std::string& name) {
     static const char* const kFunctionKeys[] = {"F1", "F2", "F3", "F4", "F5",  "F6",
                                                 "F7", "F8", "F9", "F10", "F11", "F12"};
     for (int n = 0; n < 12; ++n) {
-        if (name == kFunctionKeys[n]) return 0x70 + n;
+        if (name == kFunctionKeys[n]) return vk::F1 + n;
     }
     if (name.empty()) return 0;
     unsigned char c = static_cast<unsigned char>(name[0]);
@@ -118,8 +119,8 @@ std::string KeyToHotKeyDisplay(std::uint16_t key, TShiftState shift) {
     std::string out = ModifierNames(f);
     if ((key >= 0x41 && key <= 0x5A) || (key >= 0x30 && key <= 0x39))
         out += static_cast<char>(key);
-    else if (key >= 0x70 && key <= 0x7B)
-        out += "F" + std::to_string(key - 0x6F);
+    else if (key >= vk::F1 && key <= vk::F12)
+        out += "F" + std::to_string(key - vk::F1 + 1);
     return out;
 }
 

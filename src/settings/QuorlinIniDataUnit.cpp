@@ -1,6 +1,7 @@
 #include "settings/QuorlinIniDataUnit.h"
 
 #include <cstdio>
+#include <iterator>
 #include <unordered_map>
 #include <utility>
 
@@ -8,7 +9,7 @@
 #include "common/IntText.h"
 #include "common/PathText.h"
 #include "common/QuorlinMiscUnit.h"
-#include "common/Utf8Text.h"
+#include "text/Utf8Text.h"
 #include "port/OsPort.h"
 #include "settings/IniFile.h"
 #include "settings/IniText.h"
@@ -27,61 +28,34 @@ const char* const kCompatKey = "Quorlin";
 const char* const kCompatValue = "0x00000002";
 constexpr std::size_t kCompatValueBytes = 63;  // read into a 64-byte buffer
 
-// The scalar settings of [Quorlin] in the order they are read and written; the list of the
-// activate-an-application hotkeys comes between the two parts. Exactly one member pointer of an
-// entry is set. The legacy keys are read (to migrate them) but always written empty.
-struct ScalarField {
-    const char* key;
-    std::int32_t TQuorlinIniData::*integer;
-    bool TQuorlinIniData::*boolean;
-    std::string TQuorlinIniData::*text;
-    bool legacy;
-};
-
-constexpr ScalarField Int(const char* key, std::int32_t TQuorlinIniData::*f) {
-    return {key, f, nullptr, nullptr, false};
-}
-constexpr ScalarField Bool(const char* key, bool TQuorlinIniData::*f) {
-    return {key, nullptr, f, nullptr, false};
-}
-constexpr ScalarField Str(const char* key, std::string TQuorlinIniData::*f, bool legacy = false) {
-    return {key, nullptr, nullptr, f, legacy};
-}
-
 using D = TQuorlinIniData;
-const ScalarField kFieldsBeforeAppList[] = {
-    Int("X", &D::X),
-    Int("Y", &D::Y),
-    Int("Width", &D::Width),
-    Bool("StayOnTop", &D::StayOnTop),
-    Int("StartDelay", &D::StartDelay),
-    Int("SendInterval", &D::SendInterval),
-    Str("SendHotKey", &D::SendHotKey),
-    Str("ActivateHotKey", &D::ActivateHotKey),
-    Str("NextDicHotKey", &D::NextDicHotKey),
-    Str("PrevDicHotKey", &D::PrevDicHotKey),
-    Str("ActivateAppHotKey", &D::ActivateAppHotKey, true),
-    Str("ActivateAppCaption", &D::ActivateAppCaption, true),
-};
-const ScalarField kFieldsAfterAppList[] = {
-    Bool("DetectClipboardChange", &D::DetectClipboardChange),
-    Bool("AddSlashForCobuildEdict", &D::AddSlashForCobuildEdict),
-    Bool("ActivateAppBeforeSending", &D::ActivateAppBeforeSending),
-    Bool("SetFocusToTextOnCobuildEdict", &D::SetFocusToTextOnCobuildEdict),
-    Bool("SetFocusToTextOnSrd", &D::SetFocusToTextOnSrd),
-    Bool("ActivateDicAfterward", &D::ActivateDicAfterward),
-    Bool("ChangeEnterFor1stDic", &D::ChangeEnterFor1stDic),
-    Bool("CloseSrdNotFoundDlg", &D::CloseSrdNotFoundDlg),
-    Bool("NoEnterToPDIC", &D::NoEnterToPDIC),
-    Str("FontName", &D::FontName),
-    Int("FontSize", &D::FontSize),
-    Str("History", &D::History),
-    Int("ActiveGroup", &D::ActiveGroup),
-    Bool("ShowGroupCombo", &D::ShowGroupCombo),
-    Bool("WaitUntilReceived", &D::WaitUntilReceived),
-    Bool("ReportUnreached", &D::ReportUnreached),
-    Bool("RestoreClipboard", &D::RestoreClipboard),
-};
+using Shape = SettingShape;
+
+constexpr SettingField BoolRow(const char* key, bool D::*f) {
+    return {key, Shape::Bool, f, nullptr, nullptr};
+}
+constexpr SettingField MsecRow(const char* key, std::int32_t D::*f) {
+    return {key, Shape::Msec, nullptr, f, nullptr};
+}
+constexpr SettingField IntRow(const char* key, std::int32_t D::*f) {
+    return {key, Shape::Int, nullptr, f, nullptr};
+}
+constexpr SettingField TextRow(const char* key, std::string D::*f) {
+    return {key, Shape::Text, nullptr, nullptr, f};
+}
+constexpr SettingField LegacyRow(const char* key, std::string D::*f) {
+    return {key, Shape::Legacy, nullptr, nullptr, f};
+}
+constexpr SettingField AppListRow() { return {nullptr, Shape::AppList, nullptr, nullptr, nullptr}; }
+
+#define QUORLIN_FIELD_ROW(shape, name, value) shape##Row(#name, &D::name),
+#define QUORLIN_SHOWN_ROW(shape, name, value, page, control) shape##Row(#name, &D::name),
+#define QUORLIN_APP_LIST_ROW() AppListRow(),
+const SettingField kFieldRows[] = {
+    QUORLIN_SETTING_FIELDS(QUORLIN_FIELD_ROW, QUORLIN_SHOWN_ROW, QUORLIN_APP_LIST_ROW)};
+#undef QUORLIN_FIELD_ROW
+#undef QUORLIN_SHOWN_ROW
+#undef QUORLIN_APP_LIST_ROW
 
 // The word history keeps every character of its words: in memory it is UTF-8. A file that can
 // hold it in code page 932 stays code page 932; one that cannot is written as UTF-8 with a mark.
@@ -92,47 +66,38 @@ const char kUtf8Mark[] = "\xEF\xBB\xBF";
 const char* const kHistoryStandIn = "<<QuorlinHistory-5b1e0c>>";
 
 // A missing key or a value that is no integer leaves the field as it is.
-template <std::size_t N>
-void ReadFields(const TIniFile& ini, const ScalarField (&fields)[N], TQuorlinIniData& d) {
-    for (const ScalarField& f : fields) {
-        std::string text;
-        if (!ini.ReadValue(kMainSection, f.key, text)) continue;
-        std::int32_t value = 0;
-        if (f.text)
-            d.*f.text = text;
-        else if (!TryStrToInt(text, value))
-            continue;
-        else if (f.integer)
-            d.*f.integer = value;
-        else
-            d.*f.boolean = value != 0;
-    }
+void ReadField(const TIniFile& ini, const SettingField& f, TQuorlinIniData& d) {
+    std::string text;
+    if (!ini.ReadValue(kMainSection, f.key, text)) return;
+    std::int32_t value = 0;
+    if (f.text)
+        d.*f.text = text;
+    else if (!TryStrToInt(text, value))
+        return;
+    else if (f.integer)
+        d.*f.integer = value;
+    else
+        d.*f.boolean = value != 0;
 }
 
 // `history`: the History value as the file's text holds it.
-template <std::size_t N>
-void WriteFields(TIniFile& ini, const ScalarField (&fields)[N], const TQuorlinIniData& d,
-                 const std::string& history) {
-    for (const ScalarField& f : fields) {
-        const std::string value = f.legacy                 ? std::string()
-                                  : f.text == &D::History ? history
-                                  : f.text                 ? d.*f.text
-                                  : f.integer ? std::to_string(d.*f.integer)
-                                              : std::string(d.*f.boolean ? "1" : "0");
-        ini.WriteString(kMainSection, f.key, value);
-    }
+void WriteField(TIniFile& ini, const SettingField& f, const TQuorlinIniData& d,
+                const std::string& history) {
+    const std::string value = f.shape == Shape::Legacy ? std::string()
+                              : f.text == &D::History  ? history
+                              : f.text                 ? d.*f.text
+                              : f.integer              ? std::to_string(d.*f.integer)
+                                                       : std::string(d.*f.boolean ? "1" : "0");
+    ini.WriteString(kMainSection, f.key, value);
 }
 
-template <std::size_t N>
-void CopyFields(const ScalarField (&fields)[N], const TQuorlinIniData& from, TQuorlinIniData& to) {
-    for (const ScalarField& f : fields) {
-        if (f.text)
-            to.*f.text = from.*f.text;
-        else if (f.integer)
-            to.*f.integer = from.*f.integer;
-        else
-            to.*f.boolean = from.*f.boolean;
-    }
+void CopyField(const SettingField& f, const TQuorlinIniData& from, TQuorlinIniData& to) {
+    if (f.text)
+        to.*f.text = from.*f.text;
+    else if (f.integer)
+        to.*f.integer = from.*f.integer;
+    else if (f.boolean)
+        to.*f.boolean = from.*f.boolean;
 }
 
 // The file's bytes for its edited text: in `encoding` (a code page 932 file that now needs
@@ -157,6 +122,21 @@ std::string FileBytes(OsPort& port, const TIniText& file, const std::string& tex
         break;
     }
     return out;
+}
+
+// The list replaces its section where that stands, so that a save of a saved file changes
+// nothing; of two lines with one name (letter case ignored) the first one's value is written.
+void WriteActivateAppList(TIniFile& ini, const std::vector<std::string>& list) {
+    std::unordered_map<std::string, std::string> firstValue;  // folded name -> value
+    for (const std::string& line : list)
+        firstValue.emplace(FoldAsciiCase(ListLineName(line)), ListLineValue(line));
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const std::string& line : list) {
+        const std::string name = ListLineName(line);
+        if (name.empty()) continue;  // a line without a name has no key to go under
+        entries.emplace_back(name, firstValue[FoldAsciiCase(name)]);
+    }
+    ini.ReplaceSection(kActivateAppSection, entries);
 }
 
 std::string DefaultGroupName(int slot) {
@@ -202,12 +182,14 @@ std::string ListLineValue(const std::string& line) {
     return eq == std::string::npos ? std::string() : line.substr(eq + 1);
 }
 
+const SettingField* SettingFieldTable::begin() const { return std::begin(kFieldRows); }
+const SettingField* SettingFieldTable::end() const { return std::end(kFieldRows); }
+
 TQuorlinIniData::TQuorlinIniData(OsPort& port) : port_(port) {}
 
 void TQuorlinIniData::CopyFrom(const TQuorlinIniData& source) {
     if (&source == this) return;
-    CopyFields(kFieldsBeforeAppList, source, *this);
-    CopyFields(kFieldsAfterAppList, source, *this);
+    for (const SettingField& f : kFieldRows) CopyField(f, source, *this);
     Compati95 = source.Compati95;
     // Record by record, so that a record whose text holds a line break stays one record.
     Dictionaries.Assign(source.Dictionaries);
@@ -222,7 +204,10 @@ void TQuorlinIniData::LoadFromIni() {
     if (!port_.ReadFile(IniFileName(), bytes)) bytes.clear();  // a missing file reads as empty
     const TIniText file(port_, std::move(bytes));
     const TIniFile ini(file.Text());
-    ReadFields(ini, kFieldsBeforeAppList, *this);
+    for (const SettingField& f : kFieldRows) {
+        if (f.shape == Shape::AppList) break;
+        ReadField(ini, f, *this);
+    }
 
     ActivateAppList.clear();
     const std::vector<std::string> appKeys = ini.ReadKeys(kActivateAppSection, TIniFile::kAllKeys);
@@ -244,7 +229,11 @@ void TQuorlinIniData::LoadFromIni() {
         ActivateAppList.push_back(ActivateAppHotKey + "=" + ActivateAppCaption);
     }
 
-    ReadFields(ini, kFieldsAfterAppList, *this);
+    bool afterAppList = false;
+    for (const SettingField& f : kFieldRows) {
+        if (afterAppList) ReadField(ini, f, *this);
+        afterAppList = afterAppList || f.shape == Shape::AppList;
+    }
     // The history in UTF-8: a Unicode file's own text, a code page 932 one converted.
     std::string history;
     if (ini.ReadValue(kMainSection, kHistoryKey, history)) {
@@ -286,27 +275,35 @@ void TQuorlinIniData::LoadFromIni() {
     }
 }
 
+std::vector<WebSearchLine> TQuorlinIniData::ReadWebSearchLines() const {
+    std::string bytes;
+    if (!port_.ReadFile(IniFileName(), bytes)) bytes.clear();  // a missing file reads as empty
+    return WebSearchLinesOf(TIniFile(TIniText(port_, std::move(bytes)).Text()));
+}
+
+std::vector<WebSearchLine> WebSearchLinesOf(const TIniFile& ini) {
+    std::vector<WebSearchLine> lines;
+    if (!ini.SectionExists(kWebSearchSection)) return lines;
+    for (int n = 1; n <= kWebSearchKeyCount; ++n) {
+        std::string value;
+        if (ini.ReadValue(kWebSearchSection, "F" + std::to_string(n), value) && !value.empty())
+            lines.push_back({n, value});
+    }
+    return lines;
+}
+
 std::string TQuorlinIniData::WriteRecord(const std::string& fileText,
                                          const std::string& history) const {
     TIniFile ini(fileText);
-    WriteFields(ini, kFieldsBeforeAppList, *this, history);
-
-    // The two lists replace their sections where these stand, so that a save of a saved file
-    // changes nothing.
-    std::unordered_map<std::string, std::string> firstValue;  // folded name -> value
-    for (const std::string& line : ActivateAppList)
-        firstValue.emplace(FoldAsciiCase(ListLineName(line)), ListLineValue(line));
-    std::vector<std::pair<std::string, std::string>> entries;
-    for (const std::string& line : ActivateAppList) {
-        const std::string name = ListLineName(line);
-        if (name.empty()) continue;  // a line without a name has no key to go under
-        entries.emplace_back(name, firstValue[FoldAsciiCase(name)]);
+    for (const SettingField& f : kFieldRows) {
+        if (f.shape == Shape::AppList)
+            WriteActivateAppList(ini, ActivateAppList);
+        else
+            WriteField(ini, f, *this, history);
     }
-    ini.ReplaceSection(kActivateAppSection, entries);
 
-    WriteFields(ini, kFieldsAfterAppList, *this, history);
-
-    entries.clear();
+    // The destinations replace their section where that stands.
+    std::vector<std::pair<std::string, std::string>> entries;
     entries.reserve(static_cast<std::size_t>(Dictionaries.Count()));
     for (int i = 0; i < Dictionaries.Count(); ++i)
         entries.emplace_back(std::to_string(i), Dictionaries.Items(i).Text);

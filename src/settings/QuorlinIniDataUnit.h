@@ -9,10 +9,23 @@
 
 #include "settings/QuorlinDestInfoUnit.h"
 #include "settings/QuorlinDicGroupUnit.h"
+#include "settings/QuorlinSettingFields.h"
 
 namespace quorlin {
 
 class OsPort;
+class TIniFile;
+
+// The section of the settings file that changes and adds web searches, one line per function
+// key: "F1" to "F12".
+constexpr const char* kWebSearchSection = "WebSearch";
+constexpr int kWebSearchKeyCount = 12;
+
+// A [WebSearch] line: its function key (1 for F1) and its value.
+struct WebSearchLine {
+    int key;
+    std::string value;
+};
 
 // The word history keeps at most this many entries (the word box's list; `History` holds them).
 constexpr std::size_t kMaxHistory = 30;
@@ -30,42 +43,21 @@ public:
     TQuorlinIniData(const TQuorlinIniData&) = delete;
     TQuorlinIniData& operator=(const TQuorlinIniData&) = delete;
 
-    // Fields in declared order, with their Create defaults. Load, save and CopyFrom go through
-    // one table of the [Quorlin] keys (QuorlinIniDataUnit.cpp): a new setting is added there.
-    std::int32_t StartDelay = 1000;
-    std::int32_t SendInterval = 1000;
-    std::int32_t X = 0;
-    std::int32_t Y = 0;
-    bool StayOnTop = true;
-    std::string SendHotKey = "011F";
-    std::string ActivateHotKey = "011K";
-    std::string NextDicHotKey = "011N";
-    std::string PrevDicHotKey = "011P";
-    std::string ActivateAppHotKey;  // legacy, read only to migrate it
-    bool DetectClipboardChange = false;
-    bool AddSlashForCobuildEdict = true;
-    bool ActivateAppBeforeSending = true;
+    // The scalar settings of [Quorlin], with their defaults: one field per row of
+    // QuorlinSettingFields.h, where a new setting is added.
+#define QUORLIN_DECLARE_FIELD(shape, name, value) Setting##shape##Type name = value;
+#define QUORLIN_DECLARE_SHOWN(shape, name, value, page, control) Setting##shape##Type name = value;
+#define QUORLIN_DECLARE_NOTHING()
+    QUORLIN_SETTING_FIELDS(QUORLIN_DECLARE_FIELD, QUORLIN_DECLARE_SHOWN, QUORLIN_DECLARE_NOTHING)
+#undef QUORLIN_DECLARE_FIELD
+#undef QUORLIN_DECLARE_SHOWN
+#undef QUORLIN_DECLARE_NOTHING
+
+    // The lists and the win.ini state, read and written by their own code.
     TQuorlinDestInfoStrings Dictionaries;
-    bool SetFocusToTextOnCobuildEdict = true;
-    bool SetFocusToTextOnSrd = true;
-    bool ActivateDicAfterward = false;
-    bool ChangeEnterFor1stDic = false;
-    bool CloseSrdNotFoundDlg = true;
-    std::string ActivateAppCaption;  // legacy, read only to migrate it
-    bool NoEnterToPDIC = true;
-    std::string FontName = "ＭＳ Ｐゴシック";
-    std::int32_t FontSize = 9;
     std::vector<std::string> ActivateAppList;  // "hotkey text=caption" lines
-    std::string History;                       // comma text, newest first, in UTF-8
-    std::int32_t ActiveGroup = 0;
     TQuorlinDicGroups DicGroups;
-    bool ShowGroupCombo = true;
-    std::int32_t Width = 225;
     std::uint8_t Compati95 = 1;
-    // Added after the original settings: the send report and the clipboard.
-    bool WaitUntilReceived = false;  // a pass ends once the dictionary has handled the word
-    bool ReportUnreached = true;     // a balloon names the dictionaries a search did not reach
-    bool RestoreClipboard = false;   // a typed search puts the clipboard back afterwards
 
     void CopyFrom(const TQuorlinIniData& source);
     // The settings file: the executable's path with ".ini"; when that file does not exist and
@@ -74,6 +66,9 @@ public:
     std::string IniFileName() const;
     void LoadFromIni();
     void SaveToIni() const;  // throws TIniWriteError
+    // The settings file's [WebSearch] lines with a value, in key order, read as LoadFromIni
+    // reads the file (a Unicode file in code page 932).
+    std::vector<WebSearchLine> ReadWebSearchLines() const;
 
 private:
     // The file's text with the record written into it; `history` is the History value as the
@@ -82,6 +77,26 @@ private:
 
     OsPort& port_;
 };
+
+// One scalar setting as the file holds it; exactly one member pointer is set, none for the row
+// that stands for the [ActivateAppHotKey] section.
+enum class SettingShape { Bool, Msec, Int, Text, Legacy, AppList };
+struct SettingField {
+    const char* key;
+    SettingShape shape;
+    bool TQuorlinIniData::*boolean;
+    std::int32_t TQuorlinIniData::*integer;  // Msec and Int
+    std::string TQuorlinIniData::*text;      // Text and Legacy
+};
+// The rows of QuorlinSettingFields.h, in the file's order.
+struct SettingFieldTable {
+    const SettingField* begin() const;
+    const SettingField* end() const;
+};
+constexpr SettingFieldTable kSettingFields{};
+
+// The [WebSearch] lines with a value of a settings file's text, in key order.
+std::vector<WebSearchLine> WebSearchLinesOf(const TIniFile& ini);
 
 // Name and value parts of an ActivateAppList line ("name=value").
 std::string ListLineName(const std::string& line);

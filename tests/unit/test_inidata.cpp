@@ -998,5 +998,72 @@ TEST(ListLine, NameAndValue) {
     EXPECT_EQ(ListLineValue("plain"), "");
 }
 
+// --- Every described setting (QuorlinSettingFields.h), without a list of fields here ----------
+
+// A value of each described field other than its default, different for every field.
+void SetOtherThanDefault(TQuorlinIniData& d, const SettingField& f, int n) {
+    if (f.boolean) d.*f.boolean = !(d.*f.boolean);
+    else if (f.integer) d.*f.integer += 1000 + n;
+    else if (f.text) d.*f.text = std::string(f.key) + "-" + std::to_string(n);
+}
+
+bool SameField(const TQuorlinIniData& a, const TQuorlinIniData& b, const SettingField& f) {
+    if (f.boolean) return a.*f.boolean == b.*f.boolean;
+    if (f.integer) return a.*f.integer == b.*f.integer;
+    if (f.text) return a.*f.text == b.*f.text;
+    return true;
+}
+
+TEST_F(IniDataTest, EveryDescribedSettingIsSavedUnderItsKeyAndReadBack) {
+    TQuorlinIniData d(fake);
+    TQuorlinIniData defaults(fake);
+    int n = 0;
+    for (const SettingField& f : kSettingFields) SetOtherThanDefault(d, f, ++n);
+    d.SaveToIni();
+    const std::string saved = ReadIni();
+
+    TQuorlinIniData r(fake);
+    r.LoadFromIni();
+    for (const SettingField& f : kSettingFields) {
+        if (f.shape == SettingShape::AppList) continue;
+        SCOPED_TRACE(f.key);
+        EXPECT_NE(saved.find(std::string("\r\n") + f.key + "="), std::string::npos);
+        if (f.shape == SettingShape::Legacy) {
+            EXPECT_NE(saved.find(std::string("\r\n") + f.key + "=\r\n"), std::string::npos);
+            EXPECT_TRUE(SameField(r, defaults, f));  // written empty
+        } else {
+            EXPECT_TRUE(SameField(r, d, f));
+            EXPECT_FALSE(SameField(r, defaults, f));
+        }
+    }
+}
+
+TEST_F(IniDataTest, CopyFromCopiesEveryDescribedSetting) {
+    TQuorlinIniData src(fake);
+    int n = 0;
+    for (const SettingField& f : kSettingFields) SetOtherThanDefault(src, f, ++n);
+    TQuorlinIniData dst(fake);
+    dst.CopyFrom(src);
+    for (const SettingField& f : kSettingFields) {
+        SCOPED_TRACE(f.key ? f.key : "ActivateAppHotKey section");
+        EXPECT_TRUE(SameField(dst, src, f));
+    }
+}
+
+TEST_F(IniDataTest, TheDescribedKeysAreWrittenInTheirOrder) {
+    TQuorlinIniData d(fake);
+    d.SaveToIni();
+    const std::string saved = ReadIni();
+    std::size_t at = saved.find("[Quorlin]\r\n");
+    ASSERT_NE(at, std::string::npos);
+    for (const SettingField& f : kSettingFields) {
+        if (!f.key) continue;  // the [ActivateAppHotKey] section
+        const std::size_t found = saved.find(std::string("\r\n") + f.key + "=", at);
+        ASSERT_NE(found, std::string::npos) << f.key;
+        EXPECT_EQ(saved.find("\r\n[", at), saved.find("\r\n[", found)) << f.key << " in [Quorlin]";
+        at = found + 1;
+    }
+}
+
 }  // namespace
 }  // namespace quorlin

@@ -20,7 +20,7 @@ const TWebService& Service(const std::vector<TWebService>& services, const char*
 const TWebService& Service(const char* name) { return Service(WebServices(), name); }
 
 std::vector<TWebService> FromIni(const std::string& lines) {
-    return WebServicesFromIni(TIniFile("[Quorlin]\r\nX=0\r\n[WebSearch]\r\n" + lines));
+    return WebServicesWith(WebSearchLinesOf(TIniFile("[Quorlin]\r\nX=0\r\n[WebSearch]\r\n" + lines)));
 }
 
 // --- Built-in services ---------------------------------------------------------------------
@@ -147,7 +147,8 @@ TEST(WebSearch, BuiltInAddressesPassTheLineCheck) {
 // --- Services from the settings file ---------------------------------------------------------
 
 TEST(WebSearch, NoSectionGivesTheBuiltInServices) {
-    const std::vector<TWebService> services = WebServicesFromIni(TIniFile("[Quorlin]\r\nX=1\r\n"));
+    const std::vector<TWebService> services =
+        WebServicesWith(WebSearchLinesOf(TIniFile("[Quorlin]\r\nX=1\r\n")));
     ASSERT_EQ(services.size(), WebServices().size());
     for (std::size_t i = 0; i < services.size(); ++i)
         EXPECT_EQ(services[i].urlTemplate, WebServices()[i].urlTemplate);

@@ -222,6 +222,8 @@ private:
     FakeCall& Log(const std::string& fn, Wnd wnd = 0, std::uint64_t a = 0, std::uint64_t b = 0,
                   std::uint64_t c = 0, const std::string& text = std::string());
     FakeWindow* Find(Wnd wnd);
+    // The top-level window of a window: itself, or its outermost parent.
+    Wnd TopLevelOf(Wnd wnd);
     // Marks the call when it waits for the thread of `wnd` and that thread is hung (the calling
     // thread never waits for itself).
     void NoteWaitOn(FakeCall& call, Wnd wnd);

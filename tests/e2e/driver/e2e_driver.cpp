@@ -69,7 +69,7 @@
 //   drag SEL [CHILD] (--to-hwnd H | --to-x X --to-y Y) [--steps N] [--step-ms M] [--hold-ms M]
 //                                   SendInput: press on the control's centre, move, release
 #include "../fixtures/fixture_common.h"
-#include "../../../src/dialogs/SettingsModel.h"
+#include "dialogs/SettingsModel.h"
 
 #include <commctrl.h>
 
@@ -98,45 +98,11 @@ void Err(const std::string& s) {
 std::string U(const std::wstring& w) { return ToUtf8(w); }
 
 // The settings dialog's controls by name; their window ids follow from the typed names.
-using quorlin::SettingsControl;
-#define Q_CONTROL(n) {#n, SettingsControl::n}
-const std::pair<const char*, SettingsControl> kSettingsControls[] = {
-    Q_CONTROL(PageControl1), Q_CONTROL(btnOK), Q_CONTROL(btnCancel), Q_CONTROL(btnHelp),
-    Q_CONTROL(tshGeneral), Q_CONTROL(tshDestSet), Q_CONTROL(tshGroup), Q_CONTROL(tshDic),
-    Q_CONTROL(tshHotkey), Q_CONTROL(tshInterval), Q_CONTROL(tshVarious),
-    Q_CONTROL(chkStayOnTop), Q_CONTROL(chkDetectClipboardChange),
-    Q_CONTROL(chkActivateAppBeforeSending), Q_CONTROL(chkActivateDicAfterward),
-    Q_CONTROL(chkCompati95), Q_CONTROL(lblCompati95Desc), Q_CONTROL(btnCompati95Desc),
-    Q_CONTROL(chkShowGroupCombo), Q_CONTROL(grpFont), Q_CONTROL(Label13), Q_CONTROL(cmbFontName),
-    Q_CONTROL(Label14), Q_CONTROL(cmbFontSize),
-    Q_CONTROL(pnlDragDropArea), Q_CONTROL(edtHandle), Q_CONTROL(btnAddHandle), Q_CONTROL(lstDest),
-    Q_CONTROL(btnUp), Q_CONTROL(btnDown), Q_CONTROL(btnDelete), Q_CONTROL(Label16),
-    Q_CONTROL(Label19), Q_CONTROL(Label18), Q_CONTROL(Label17),
-    Q_CONTROL(cmbDicGroup), Q_CONTROL(btnChgDicGrpName), Q_CONTROL(cklDicGroup),
-    Q_CONTROL(edtDicGrpShortcut), Q_CONTROL(pnlDicGrpAll), Q_CONTROL(Label23), Q_CONTROL(Label20),
-    Q_CONTROL(Label21), Q_CONTROL(Label22),
-    Q_CONTROL(cmbDictionary), Q_CONTROL(chkDicExactCaption), Q_CONTROL(Label24), Q_CONTROL(Label25),
-    Q_CONTROL(Label1), Q_CONTROL(Label2), Q_CONTROL(Label3), Q_CONTROL(Label4), Q_CONTROL(Label5),
-    Q_CONTROL(edtSendHotKey), Q_CONTROL(edtActivateHotKey), Q_CONTROL(edtNextDicHotKey),
-    Q_CONTROL(edtPrevDicHotKey), Q_CONTROL(grpActivateApp), Q_CONTROL(Label11), Q_CONTROL(Label12),
-    Q_CONTROL(Label15), Q_CONTROL(edtActivateAppHotKey), Q_CONTROL(edtActivateappCaption),
-    Q_CONTROL(lstActivateApp), Q_CONTROL(btnAddActivateList), Q_CONTROL(btnDelActivateList),
-    Q_CONTROL(btnExtractActivateList),
-    Q_CONTROL(edtStartDelay), Q_CONTROL(edtSendInterval), Q_CONTROL(pnlStartDelayUp),
-    Q_CONTROL(pnlStartDelayDown), Q_CONTROL(pnlSendIntervalUp), Q_CONTROL(pnlSendIntervalDown),
-    Q_CONTROL(Label8), Q_CONTROL(Label9), Q_CONTROL(Label10),
-    Q_CONTROL(chkAddSlashForCobuildEdict), Q_CONTROL(chkSetFocusToTextOnCobuildEdict),
-    Q_CONTROL(chkSetFocusToTextOnSrd), Q_CONTROL(chkCloseSrdNotFoundDlg),
-    Q_CONTROL(chkNoEnterToPDIC), Q_CONTROL(chkChangeEnterFor1stDic), Q_CONTROL(Label7),
-    Q_CONTROL(Label6),
-};
-#undef Q_CONTROL
-static_assert(sizeof kSettingsControls / sizeof kSettingsControls[0] == quorlin::kSettingsControlCount,
-              "every settings control has a name here");
-
 int SettingsControlIdOf(const std::wstring& name) {
-    for (auto& c : kSettingsControls)
-        if (U(name) == c.first) return quorlin::SettingsControlId(c.second);
+    for (std::size_t i = 0; i < quorlin::kSettingsControlCount; ++i) {
+        const auto c = static_cast<quorlin::SettingsControl>(i);
+        if (U(name) == quorlin::SettingsControlName(c)) return quorlin::SettingsControlId(c);
+    }
     return -1;
 }
 std::string Num(unsigned long long v) { return std::to_string(v); }

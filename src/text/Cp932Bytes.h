@@ -39,6 +39,10 @@ inline unsigned char FoldAsciiByte(unsigned char c) {
 // ASCII letters made lower case, double-byte characters left alone (as the settings file, the
 // group combo box, profile keys and atom names compare names without regard to case).
 std::string FoldAsciiCase(std::string_view text);
+// Whether two texts are the same when ASCII letter case is ignored.
+inline bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    return FoldAsciiCase(a) == FoldAsciiCase(b);
+}
 
 // The longest prefix of at most maxBytes bytes that does not end inside a double-byte character.
 std::string Cp932Truncate(std::string_view text, std::size_t maxBytes);

@@ -1,4 +1,4 @@
-#include "common/Utf8Text.h"
+#include "text/Utf8Text.h"
 
 namespace quorlin {
 
