@@ -36,7 +36,7 @@ enum class SettingsControl {
     Label16, Label19, Label18, Label17,
     // グループ
     cmbDicGroup, btnChgDicGrpName, cklDicGroup, edtDicGrpShortcut, pnlDicGrpAll, Label23,
-    Label20, Label21, Label22,
+    Label20, Label21, Label22, lblDicGrpShortcutTaken,
     // 辞書別
     cmbDictionary, chkDicExactCaption, Label24, Label25,
     // ホットキー
@@ -44,6 +44,8 @@ enum class SettingsControl {
     edtSendHotKey, edtActivateHotKey, edtNextDicHotKey, edtPrevDicHotKey,
     grpActivateApp, Label11, Label12, Label15, edtActivateAppHotKey, edtActivateappCaption,
     lstActivateApp, btnAddActivateList, btnDelActivateList, btnExtractActivateList,
+    lblSendHotKeyTaken, lblActivateHotKeyTaken, lblNextDicHotKeyTaken, lblPrevDicHotKeyTaken,
+    lblActivateAppHotKeyTaken,
     // 送信間隔
     edtStartDelay, edtSendInterval, pnlStartDelayUp, pnlStartDelayDown, pnlSendIntervalUp,
     pnlSendIntervalDown, Label8, Label9, Label10,
@@ -81,6 +83,21 @@ constexpr bool IsHotKeyCaptureEdit(SettingsControl c) {
     return c == SettingsControl::edtSendHotKey || c == SettingsControl::edtActivateHotKey ||
            c == SettingsControl::edtNextDicHotKey || c == SettingsControl::edtPrevDicHotKey ||
            c == SettingsControl::edtActivateAppHotKey || c == SettingsControl::edtDicGrpShortcut;
+}
+
+// The text beside a capture edit that tells that another program holds its combination
+// ("このキーの組み合わせは他のプログラムが使用しています"); Count for any other control.
+constexpr SettingsControl TakenLabelOf(SettingsControl edit) {
+    switch (edit) {
+        case SettingsControl::edtSendHotKey: return SettingsControl::lblSendHotKeyTaken;
+        case SettingsControl::edtActivateHotKey: return SettingsControl::lblActivateHotKeyTaken;
+        case SettingsControl::edtNextDicHotKey: return SettingsControl::lblNextDicHotKeyTaken;
+        case SettingsControl::edtPrevDicHotKey: return SettingsControl::lblPrevDicHotKeyTaken;
+        case SettingsControl::edtActivateAppHotKey:
+            return SettingsControl::lblActivateAppHotKeyTaken;
+        case SettingsControl::edtDicGrpShortcut: return SettingsControl::lblDicGrpShortcutTaken;
+        default: return SettingsControl::Count;
+    }
 }
 
 // The ▲ / ▼ panels beside the seconds edits of the 送信間隔 page.
