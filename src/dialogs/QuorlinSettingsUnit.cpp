@@ -66,6 +66,11 @@ TQuorlinSettings::TQuorlinSettings(OsPort& port, SettingsView& view)
     C(SC::cmbFontSize).items = FontSizeItems();
     // The COBUILD focus option is never shown: its setting passes through unchanged.
     C(SC::chkSetFocusToTextOnCobuildEdict).visible = false;
+    // Shown only while the edit beside it holds a combination another program has taken.
+    for (std::size_t i = 0; i < kSettingsControlCount; ++i) {
+        const SC label = TakenLabelOf(static_cast<SC>(i));
+        if (label != SC::Count) C(label).visible = false;
+    }
 }
 
 TQuorlinSettings::~TQuorlinSettings() = default;
@@ -240,6 +245,10 @@ void TQuorlinSettings::PageControl1Change(int index) {
         break;
     case SettingsPage::Group:
         RefreshGroupChecks();
+        RefreshTakenOfPage(SettingsPage::Group);
+        break;
+    case SettingsPage::Hotkey:
+        RefreshTakenOfPage(SettingsPage::Hotkey);
         break;
     case SettingsPage::Dic:
         RefreshDictionaryPage();

@@ -180,7 +180,15 @@ private:
     void RefreshDictionaryPage();
     void SelectDictionary(int index);
     // ホットキー
+    // Every change of a capture edit's text goes through here: it also shows or hides the
+    // edit's taken text.
     void SetCaptureText(SettingsControl edit, const std::string& text);
+    // Whether another program holds the combination of a display text: a trial registration
+    // on the dialog's window, released at once. Quorlin's own hotkeys are off while the dialog
+    // is open, so a refusal means someone else has it. False for an incomplete or empty text.
+    bool IsHotKeyTaken(const std::string& display);
+    void RefreshTaken(SettingsControl edit);
+    void RefreshTakenOfPage(SettingsPage page);
     // 送信間隔: the ▲ / ▼ panels.
     void ArrowPanelDown(SettingsControl panel);
     void ArrowPanelUp(SettingsControl panel);

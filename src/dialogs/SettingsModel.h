@@ -39,7 +39,7 @@ enum class SettingsPage {
     X(Label16) X(Label19) X(Label18) X(Label17)                                                  \
     /* グループ */                                                                               \
     X(cmbDicGroup) X(btnChgDicGrpName) X(cklDicGroup) X(edtDicGrpShortcut) X(pnlDicGrpAll)       \
-    X(Label23) X(Label20) X(Label21) X(Label22)                                                  \
+    X(Label23) X(Label20) X(Label21) X(Label22) X(lblDicGrpShortcutTaken)                        \
     /* 辞書別 */                                                                                 \
     X(cmbDictionary) X(chkDicExactCaption) X(Label24) X(Label25)                                 \
     /* ホットキー */                                                                             \
@@ -48,6 +48,8 @@ enum class SettingsPage {
     X(grpActivateApp) X(Label11) X(Label12) X(Label15) X(edtActivateAppHotKey)                   \
     X(edtActivateappCaption) X(lstActivateApp) X(btnAddActivateList) X(btnDelActivateList)       \
     X(btnExtractActivateList)                                                                    \
+    X(lblSendHotKeyTaken) X(lblActivateHotKeyTaken) X(lblNextDicHotKeyTaken)                     \
+    X(lblPrevDicHotKeyTaken) X(lblActivateAppHotKeyTaken)                                        \
     /* 送信間隔 */                                                                               \
     X(pnlStartDelayUp) X(pnlStartDelayDown) X(pnlSendIntervalUp) X(pnlSendIntervalDown)          \
     X(Label8) X(Label9) X(Label10)                                                               \
@@ -113,6 +115,21 @@ constexpr bool IsHotKeyCaptureEdit(SettingsControl c) {
     return c == SettingsControl::edtSendHotKey || c == SettingsControl::edtActivateHotKey ||
            c == SettingsControl::edtNextDicHotKey || c == SettingsControl::edtPrevDicHotKey ||
            c == SettingsControl::edtActivateAppHotKey || c == SettingsControl::edtDicGrpShortcut;
+}
+
+// The text beside a capture edit that tells that another program holds its combination
+// ("このキーの組み合わせは他のプログラムが使用しています"); Count for any other control.
+constexpr SettingsControl TakenLabelOf(SettingsControl edit) {
+    switch (edit) {
+        case SettingsControl::edtSendHotKey: return SettingsControl::lblSendHotKeyTaken;
+        case SettingsControl::edtActivateHotKey: return SettingsControl::lblActivateHotKeyTaken;
+        case SettingsControl::edtNextDicHotKey: return SettingsControl::lblNextDicHotKeyTaken;
+        case SettingsControl::edtPrevDicHotKey: return SettingsControl::lblPrevDicHotKeyTaken;
+        case SettingsControl::edtActivateAppHotKey:
+            return SettingsControl::lblActivateAppHotKeyTaken;
+        case SettingsControl::edtDicGrpShortcut: return SettingsControl::lblDicGrpShortcutTaken;
+        default: return SettingsControl::Count;
+    }
 }
 
 // The ▲ / ▼ panels beside the seconds edits of the 送信間隔 page.

@@ -18,7 +18,12 @@ using K = ControlKind;
 
 constexpr wchar_t kDialogClass[] = L"TQuorlinSettings";
 
-constexpr int kClientWidth = 409, kClientHeight = 354;  // at 96 dpi
+// At 96 dpi. The height leaves the ホットキー page a line under each hotkey edit for the text
+// telling that another program holds its combination.
+constexpr int kClientWidth = 409, kClientHeight = 402;
+
+// The key events the capture hook reports.
+constexpr UINT kCapturedKeyMessage = WM_APP + 1;
 
 // Page switching from the keyboard (accelerator commands).
 enum PageCommand { kCmdNextPage = 100, kCmdPrevPage = 101 };
@@ -26,12 +31,12 @@ enum PageCommand { kCmdNextPage = 100, kCmdPrevPage = 101 };
 constexpr int P(C c) { return SettingsControlId(c); }
 
 // A sheet's place before FitPages gives it the tab control's display area.
-constexpr int kSheetLeft = 4, kSheetTop = 24, kSheetWidth = 385, kSheetHeight = 285;
+constexpr int kSheetLeft = 4, kSheetTop = 24, kSheetWidth = 385, kSheetHeight = 333;
 
 const ControlRow kButtonRows[] = {
-    {P(C::btnOK), K::DefaultButton, 124, 328, 88, 21, "OK"},
-    {P(C::btnCancel), K::Button, 219, 328, 88, 21, "キャンセル"},
-    {P(C::btnHelp), K::Button, 313, 328, 88, 21, "ヘルプ"},
+    {P(C::btnOK), K::DefaultButton, 124, 376, 88, 21, "OK"},
+    {P(C::btnCancel), K::Button, 219, 376, 88, 21, "キャンセル"},
+    {P(C::btnHelp), K::Button, 313, 376, 88, 21, "ヘルプ"},
 };
 
 // Every control in tab order: the tab control and its sheets, the pages' rows in page order,
@@ -39,7 +44,7 @@ const ControlRow kButtonRows[] = {
 const std::vector<ControlRow>& SettingsRows() {
     static const std::vector<ControlRow> rows = [] {
         std::vector<ControlRow> all;
-        all.push_back({P(C::PageControl1), K::TabControl, 8, 8, 393, 313});
+        all.push_back({P(C::PageControl1), K::TabControl, 8, 8, 393, 361});
         for (const SettingsPageInfo& page : kSettingsPages)
             all.push_back({P(page.sheet), K::Panel, kSheetLeft, kSheetTop, kSheetWidth,
                            kSheetHeight, nullptr, P(C::PageControl1)});
@@ -141,6 +146,7 @@ SettingsDialog::SettingsDialog(OsPort& port, HWND owner)
 }
 
 SettingsDialog::~SettingsDialog() {
+    captureHook_.Remove();
     EndDrag();
     logic_.reset();  // FormDestroy, while the controls still exist
     if (arrowFont_) ::DeleteObject(arrowFont_);
@@ -247,6 +253,7 @@ bool SettingsDialog::ShowModal() {
     closing_ = false;
     HWND owner = owner_ && ::IsWindow(owner_) ? owner_ : nullptr;
     const int result = RunModal(owner);
+    captureHook_.Remove();  // however the dialog ended
     EndDrag();
     return result == IDOK;
 }
@@ -392,6 +399,7 @@ void SettingsDialog::RequestClose(bool ok) {
     if (logic_->Dragging()) logic_->CancelDrag();
     EndDrag();
     if (logic_->FormCloseQuery(ok)) {
+        captureHook_.Remove();
         closing_ = true;
         EndModal(ok ? IDOK : IDCANCEL);
     }
@@ -434,8 +442,14 @@ void SettingsDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
         case K::Edit:
         case K::ReadOnlyEdit:
         case K::KeyCaptureEdit:
-            if (code == EN_CHANGE && !refreshing_) logic_->TextChanged(c, GetControlText(hwnd));
-            else if (code == EN_KILLFOCUS) logic_->FocusLost(c);
+            if (code == EN_CHANGE && !refreshing_) {
+                logic_->TextChanged(c, GetControlText(hwnd));
+            } else if (code == EN_SETFOCUS && kind == K::KeyCaptureEdit) {
+                captureHook_.Install(hwnd, Hwnd(), kCapturedKeyMessage);
+            } else if (code == EN_KILLFOCUS) {
+                if (captureHook_.Serves(hwnd)) captureHook_.Remove();
+                logic_->FocusLost(c);
+            }
             break;
         case K::ComboBox:
             if (refreshing_) break;
@@ -496,16 +510,8 @@ bool SettingsDialog::HandleControlMessage(HWND control, UINT message, WPARAM wPa
     if (kind == K::KeyCaptureEdit) {
         CapturedKey key;
         const bool consumed = FilterKeyCapture(message, wParam, lParam, key, result);
-        if (key.kind != CapturedKey::Kind::None) {
-            TShiftState shift;
-            shift.shift = key.shift;
-            shift.ctrl = key.ctrl;
-            shift.alt = key.alt;
-            if (key.kind == CapturedKey::Kind::Down)
-                logic_->KeyDown(c, key.key, shift);
-            else
-                logic_->KeyUp(c, key.key, shift);
-        }
+        // With the hook in place its reports stand for these messages, which come later.
+        if (!captureHook_.Serves(control)) ReportCapturedKey(c, key);
         return consumed;
     }
     if (IsMousePanel(c)) {
@@ -545,8 +551,29 @@ bool SettingsDialog::HandleControlMessage(HWND control, UINT message, WPARAM wPa
     return false;
 }
 
+void SettingsDialog::ReportCapturedKey(C c, const CapturedKey& key) {
+    if (key.kind == CapturedKey::Kind::None) return;
+    TShiftState shift;
+    shift.shift = key.shift;
+    shift.ctrl = key.ctrl;
+    shift.alt = key.alt;
+    if (key.kind == CapturedKey::Kind::Down)
+        logic_->KeyDown(c, key.key, shift);
+    else
+        logic_->KeyUp(c, key.key, shift);
+}
+
 LRESULT SettingsDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+        case kCapturedKeyMessage: {
+            HWND edit = nullptr;
+            CapturedKey key;
+            C c;
+            if (Live() && KeyCaptureHook::Decode(wParam, lParam, edit, key) &&
+                ControlOf(edit, c) && KindOf(c) == K::KeyCaptureEdit)
+                ReportCapturedKey(c, key);
+            return 0;
+        }
         case WM_COMMAND:
             if (Live()) OnCommand(wParam, lParam);
             return 0;

@@ -11,6 +11,7 @@
 #include "dialogs/QuorlinSettingsUnit.h"
 #include "gui/Controls.h"
 #include "gui/DragOutline.h"
+#include "gui/KeyCaptureHook.h"
 #include "gui/PopupMenu.h"
 #include "gui/Window.h"
 
@@ -60,6 +61,8 @@ private:
     void RequestClose(bool ok);
     void EndDrag();  // no capture, default cursor, no outline
     void CloseImeOf(HWND control);
+    // A key event of a capture edit, from the edit's own messages or from the hook.
+    void ReportCapturedKey(SettingsControl c, const CapturedKey& key);
 
     OsPort& port_;
     HWND owner_ = nullptr;
@@ -68,6 +71,9 @@ private:
     FontCache fonts_;
     AcceleratorTable accelerators_;
     DragOutline outline_;
+    // In place while a capture edit has the focus: the keys of a combination another program
+    // holds reach the edit.
+    KeyCaptureHook captureHook_;
     HFONT arrowFont_ = nullptr;  // the ▲ / ▼ captions: the form's face, 7 pixels at 96 dpi
     HCURSOR dragCursor_ = nullptr;
     HWND lastFocus_ = nullptr;

@@ -23,6 +23,10 @@ const char* const kBothNeeded = "ホットキーとウィンドウタイトル�
 const SC kFixedKeys[] = {SC::edtSendHotKey, SC::edtActivateHotKey, SC::edtNextDicHotKey,
                          SC::edtPrevDicHotKey};
 
+// The id of the trial registration on the dialog's window: the last one an application may
+// use, apart from every id of the main window.
+constexpr int kTrialHotKeyId = 0xBFFF;
+
 }  // namespace
 
 void TQuorlinSettings::LoadHotkeyPage() {
@@ -93,6 +97,36 @@ std::pair<std::string, std::string> TQuorlinSettings::SplitActivateListItem(
 void TQuorlinSettings::SetCaptureText(SettingsControl edit, const std::string& text) {
     C(edit).text = text;
     if (IsHotKeyDisplayComplete(text, true)) settledText_[static_cast<std::size_t>(edit)] = text;
+    RefreshTaken(edit);
+}
+
+bool TQuorlinSettings::IsHotKeyTaken(const std::string& display) {
+    if (!IsHotKeyDisplayComplete(display, false)) return false;
+    const std::string text = DisplayToHotKeyText(display);
+    const auto key = static_cast<std::uint32_t>(KeyNameToKeyCode(HotKeyTextKeyName(text)));
+    const Wnd wnd = view_.Handle();
+    if (!port_.RegisterHotKey(wnd, kTrialHotKeyId, HotKeyTextToModifiers(text), key)) return true;
+    port_.UnregisterHotKey(wnd, kTrialHotKeyId);
+    return false;
+}
+
+void TQuorlinSettings::RefreshTaken(SettingsControl edit) {
+    const SC label = TakenLabelOf(edit);
+    if (label == SC::Count) return;
+    const bool taken = IsHotKeyTaken(C(edit).text);
+    if (C(label).visible == taken) return;
+    C(label).visible = taken;
+    Set(label);
+}
+
+void TQuorlinSettings::RefreshTakenOfPage(SettingsPage page) {
+    // Another program may have taken or freed a combination since the edit got it.
+    if (page == SettingsPage::Hotkey) {
+        for (SC c : kFixedKeys) RefreshTaken(c);
+        RefreshTaken(SC::edtActivateAppHotKey);
+    } else if (page == SettingsPage::Group) {
+        RefreshTaken(SC::edtDicGrpShortcut);
+    }
 }
 
 void TQuorlinSettings::edtHotKeyKeyDown(SettingsControl sender, std::uint16_t key,

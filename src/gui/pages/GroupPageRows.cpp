@@ -11,6 +11,9 @@ const ControlRow kGroup[] = {
     {P(C::cklDicGroup), K::CheckListBox, 8, 56, 369, 153, nullptr, P(C::tshGroup), WS_CLIPSIBLINGS},
     {P(C::Label22), K::Label, 8, 224, 0, 0, "ショートカットキー", P(C::tshGroup)},
     {P(C::edtDicGrpShortcut), K::KeyCaptureEdit, 104, 220, 273, 20, nullptr, P(C::tshGroup)},
+    // Under the shortcut edit, right-aligned with it: another program holds the combination.
+    {P(C::lblDicGrpShortcutTaken), K::Label, 8, 242, 369, 12,
+     "このキーの組み合わせは他のプログラムが使用しています", P(C::tshGroup), SS_RIGHT},
     {P(C::pnlDicGrpAll), K::Panel, 8, 56, 369, 153, nullptr, P(C::tshGroup)},
     {P(C::Label23), K::Label, 24, 64, 323, 24,
      "このグループは、登録されているすべての辞書で構成されます。構成を変更することはできません。",

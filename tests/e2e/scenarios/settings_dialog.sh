@@ -7,7 +7,7 @@
 
 # --- helpers (prefixed sdg_, since all scenario files share one shell) -------------------------
 
-# The dialog is centred on the 1024x768 desktop (about 305..720 x 190..580); the stand-ins stay
+# The dialog is centred on the 1024x768 desktop (about 305..720 x 165..605); the stand-ins stay
 # clear of it and of the main window at 20,20, so that a drop and the stored point hit their box.
 # A: an Edit box away from the window's corner. J: a Japanese title and a RichEdit box.
 SDG_TITLE_A="Settings Dict A"

@@ -29,8 +29,8 @@ scenario_settings_screens_144dpi() {
   note "$(screenshot settings-144dpi-main.png --hwnd "$Q_HWND")"
   settings_open
   read -r l t r b <<<"$(drv rect --hwnd "$SD_HWND")"
-  # The client is 409 x 354 at 96 dpi: at least 613 x 531 with the frame at 144 dpi.
-  [ $((r - l)) -ge 613 ] && [ $((b - t)) -ge 531 ] ||
+  # The client is 409 x 402 at 96 dpi: at least 613 x 603 with the frame at 144 dpi.
+  [ $((r - l)) -ge 613 ] && [ $((b - t)) -ge 603 ] ||
     fail "the dialog is $((r - l)) x $((b - t)) at 144 dpi"
   settings_page 0
   sleep 0.3
