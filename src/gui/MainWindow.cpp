@@ -248,6 +248,16 @@ std::unique_ptr<SettingsDialogHost> MainWindow::CreateSettingsDialog() {
     return std::make_unique<SettingsDialog>(port_, Hwnd());
 }
 
+void MainWindow::ShowSendBalloon(const std::string& text) { balloon_.Show(Hwnd(), text); }
+
+void MainWindow::ShowSendResults() {
+    if (logic_) results_.Open(Hwnd(), logic_->LastSendReport());
+}
+
+void MainWindow::RefreshSendResults() {
+    if (logic_) results_.Refresh(logic_->LastSendReport());
+}
+
 void MainWindow::Close() {
     // Posted: the close runs after the handler that asked for it has returned.
     ::PostMessageW(Hwnd(), WM_CLOSE, 0, 0);
@@ -336,6 +346,9 @@ void MainWindow::OnDpiChanged(int dpi, const RECT* suggested) {
 
 bool MainWindow::HandleControlMessage(HWND control, UINT message, WPARAM, LPARAM lParam,
                                       LRESULT& result) {
+    // A click in the word box's edit field, whose parent is the combo box, not this window.
+    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN)
+        balloon_.Hide();
     // The word box's edit field opens the form's popup menu, not the edit menu.
     if (message == WM_CONTEXTMENU && Live() && controls_.Find(control)) {
         ShowPopupMenu(lParam);
@@ -353,6 +366,26 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case kSyncWordMessage:
             SyncWordText();
             return 0;
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+        case WM_NCLBUTTONDOWN:
+        case WM_NCRBUTTONDOWN:
+        case WM_NCMBUTTONDOWN:
+            // A click on the window hides the balloon; on its controls, see WM_PARENTNOTIFY.
+            balloon_.Hide();
+            break;
+        case WM_PARENTNOTIFY:
+            if (LOWORD(wParam) == WM_LBUTTONDOWN || LOWORD(wParam) == WM_RBUTTONDOWN ||
+                LOWORD(wParam) == WM_MBUTTONDOWN)
+                balloon_.Hide();
+            break;
+        case WM_WINDOWPOSCHANGED: {
+            const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+            if (pos && (pos->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE))
+                balloon_.FollowAnchor();
+            break;
+        }
         case WM_CONTEXTMENU:
             if (!Live()) break;
             ShowPopupMenu(lParam);
