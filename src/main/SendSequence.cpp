@@ -76,6 +76,15 @@ bool CarriesMarker(const std::string& boxClass) {
     return ClassIs(boxClass, "Edit", false) || ClassIs(boxClass, "RichEdit", true);
 }
 
+// The time a wait that began at `start` has taken, at most `bound`: by the clock, and at least
+// the time slept.
+std::uint32_t Elapsed(std::uint64_t now, std::uint64_t start, std::uint32_t slept,
+                      std::uint32_t bound) {
+    const std::uint64_t byClock = now >= start ? now - start : 0;
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(std::max<std::uint64_t>(byClock, slept), bound));
+}
+
 std::intptr_t KeyLParam(std::uint32_t value) { return static_cast<std::intptr_t>(value); }
 
 // Detaches the input of the current thread from a dictionary's thread when a pass ends.
@@ -139,10 +148,12 @@ void SendSequence::StartDelay() {
         return;
     }
     // The keys of the hotkey that started the search must be up before keys and focus change.
-    for (std::uint32_t waited = 0; waited < bound && port_.IsModifierKeyDown();) {
+    const std::uint64_t start = port_.TickCountMs();
+    for (std::uint32_t waited = 0, slept = 0; waited < bound && port_.IsModifierKeyDown();) {
         const std::uint32_t slice = std::min(kPollSliceMs, bound - waited);
         port_.Sleep(slice);
-        waited += slice;
+        slept += slice;
+        waited = Elapsed(port_.TickCountMs(), start, slept, bound);
     }
 }
 
@@ -349,21 +360,27 @@ void SendSequence::PassWait(Wnd box, bool marked, std::intptr_t original,
         port_.Sleep(bound);
     } else {
         // Posted messages are handled in order: once the limit reads its value again, the
-        // paste and the Enter before the marker have been handled.
-        std::uint32_t waited = 0;
+        // paste and the Enter before the marker have been handled. The time counts by the
+        // clock, as each look waits for the box's thread (a busy dictionary answers late).
+        const std::uint64_t start = port_.TickCountMs();
+        std::uint32_t waited = 0, slept = 0;
         bool seen = false;
         for (;;) {
             std::intptr_t now = 0;
-            const std::uint32_t left = std::max(std::uint32_t{1}, std::min(bound - waited,
-                                                                          kAnswerTimeoutMs));
-            if (port_.SendMessageResult(box, kEmGetLimitText, 0, 0, left, now) && now == original) {
+            const std::uint32_t left =
+                std::max(std::uint32_t{1}, std::min(bound - waited, kAnswerTimeoutMs));
+            const bool answered =
+                port_.SendMessageResult(box, kEmGetLimitText, 0, 0, left, now);
+            waited = Elapsed(port_.TickCountMs(), start, slept, bound);
+            if (answered && now == original) {
                 seen = true;
                 break;
             }
             if (waited >= bound) break;
             const std::uint32_t slice = std::min(kPollSliceMs, bound - waited);
             port_.Sleep(slice);
-            waited += slice;
+            slept += slice;
+            waited = Elapsed(port_.TickCountMs(), start, slept, bound);
         }
         if (!seen) pending_[box] = original;
         receipt.endedEarly = seen && waited < bound;
