@@ -242,7 +242,13 @@ SendOutcome SendSequence::Pass(int i, TQuorlinDestInfo& dest, SendReceipt& recei
         box = FindTargetControl(port_, answers_, dest.ExactCaption() == 0, title, frameClass,
                                 controlClass, StrToIntDef(dest.OffsetX(), 0),
                                 StrToIntDef(dest.OffsetY(), 0));
-        if (box == 0) return SendOutcome::NotFound;
+        if (box == 0) {
+            // The search passes over windows that do not answer: a dictionary that is there
+            // but hangs is told apart from one that is not there (the check is remembered).
+            const Wnd there = port_.FindWindow(nullptr, &title);
+            return there != 0 && !answers_.Answers(there) ? SendOutcome::NoAnswer
+                                                          : SendOutcome::NotFound;
+        }
         dest.SetHandle(std::to_string(static_cast<std::uint64_t>(box)));
     }
     // The system drops what a program posts to one that runs at a higher integrity level.

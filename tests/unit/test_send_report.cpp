@@ -92,6 +92,15 @@ INSTANTIATE_TEST_SUITE_P(
                  SendOutcome::NoInput}),
     [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
 
+TEST_F(ReportTest, AHungDictionaryWhoseBoxWasNeverFoundHasNoAnswer) {
+    const FakeDict d = AddDict("Dict A");
+    desk.hungThreads.insert(d.thread);
+    Create(IniWith({Record("Dict A")}));
+    Search("word");
+    EXPECT_EQ(Report().receipts.at(0).outcome, SendOutcome::NoAnswer);
+    EXPECT_EQ(desk.responseWaitMs, kAnswerTimeoutMs);  // asked once
+}
+
 TEST_F(ReportTest, AnElevatedDictionaryGetsNothingPosted) {
     const FakeDict d = AddDict("Dict A");
     desk.Window(d.box).integrity = 0x3000;
