@@ -346,9 +346,6 @@ void MainWindow::OnDpiChanged(int dpi, const RECT* suggested) {
 
 bool MainWindow::HandleControlMessage(HWND control, UINT message, WPARAM, LPARAM lParam,
                                       LRESULT& result) {
-    // A click in the word box's edit field, whose parent is the combo box, not this window.
-    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN)
-        balloon_.Hide();
     // The word box's edit field opens the form's popup menu, not the edit menu.
     if (message == WM_CONTEXTMENU && Live() && controls_.Find(control)) {
         ShowPopupMenu(lParam);
@@ -372,7 +369,8 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_NCLBUTTONDOWN:
         case WM_NCRBUTTONDOWN:
         case WM_NCMBUTTONDOWN:
-            // A click on the window hides the balloon; on its controls, see WM_PARENTNOTIFY.
+            // A click on the window hides the balloon; a click on a control (the word box's
+            // edit field included) reaches every ancestor as WM_PARENTNOTIFY.
             balloon_.Hide();
             break;
         case WM_PARENTNOTIFY:

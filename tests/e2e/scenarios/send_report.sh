@@ -448,3 +448,35 @@ RestoreClipboard=1" -
     [ "$(ini_get Quorlin "$key")" = "$want" ] || fail "defaults: after a close $key=$(ini_get Quorlin "$key"), not $want"
   done
 }
+
+# --- 7. at 144 dpi ------------------------------------------------------------------------------
+
+# The balloon and the result window at 144 dpi: both scaled (the balloon's text in the larger
+# font, the result window's client half as large again as the design's 420 x 150), the balloon
+# still right below the main window.
+e2e_needs_quorlin send_report_screens_144dpi
+e2e_timeout send_report_screens_144dpi 120
+scenario_send_report_screens_144dpi() {
+  sds_set_dpi 144
+  trap 'sds_set_dpi 96' EXIT
+  srp_dict A 40
+  srp_ini "$SRP_TIMING" A -
+  quorlin_start
+  quorlin_search 拡大
+  srp_balloon_wait
+  srp_screenshot_around send-report-144dpi-balloon.png "$Q_HWND" "$SRP_BALLOON"
+  local ml mt mr mb bl bt br bb
+  read -r ml mt mr mb <<<"$(drv rect --hwnd "$Q_HWND")"
+  read -r bl bt br bb <<<"$(drv rect --hwnd "$SRP_BALLOON")"
+  note "main $ml $mt $mr $mb, balloon $bl $bt $br $bb"
+  [ "$bt" = "$mb" ] || fail "the balloon's top $bt is not the main window's bottom $mb"
+  # At 96 dpi the balloon of this text is about 80 pixels high: here at least 1.4 times that.
+  [ $((bb - bt)) -ge 112 ] || fail "the balloon is only $((bb - bt)) pixels high at 144 dpi"
+  results_open
+  local l t r b
+  read -r l t r b <<<"$(drv rect --hwnd "$SR_HWND")"
+  [ $((r - l)) -ge 630 ] && [ $((b - t)) -ge 225 ] || fail "the result window is $((r - l)) x $((b - t)) at 144 dpi"
+  sleep 0.3
+  srp_screenshot_around send-report-144dpi-results.png "$SR_HWND"
+  quorlin_close
+}
