@@ -152,6 +152,7 @@ scenario_send_report_unreached() {
   [[ "$text" == *"Report Dict H（応答がありません）"* ]] || fail "the balloon does not name H as not answering: \"$text\""
   [[ "$text" != *"Report Dict A"* ]] || fail "the balloon names A, which got the word: \"$text\""
 
+  [ "$(drv count-windows --class '#32770' --visible)" = 0 ] || fail "a message box came with the balloon"
   # Never active, never in front of the user's work: owned, topmost, not activatable.
   local info exstyle
   info="$(drv info --hwnd "$SRP_BALLOON")"
@@ -248,6 +249,32 @@ SendInterval=100" -
   # ... and at its end it is back.
   srp_balloon_wait
   [ "$(srp_balloon_text)" = "$expected" ] || fail "the balloon shows \"$(srp_balloon_text)\""
+  quorlin_close
+}
+
+# The balloon stands below the main window, or above it when there is no room below, inside the
+# screen; it follows the window when that moves while it shows.
+e2e_needs_quorlin send_report_balloon_place
+e2e_timeout send_report_balloon_place 90
+scenario_send_report_balloon_place() {
+  srp_ini "$SRP_TIMING" -
+  quorlin_start
+  quorlin_search place
+  srp_balloon_wait
+  srp_idle
+  local ml mt mr mb bl bt br bb
+  read -r ml mt mr mb <<<"$(drv rect --hwnd "$Q_HWND")"
+  read -r bl bt br bb <<<"$(drv rect --hwnd "$SRP_BALLOON")"
+  [ "$bt" = "$mb" ] || fail "the balloon's top $bt is not the main window's bottom $mb"
+  # To the lower right corner of the 1024 x 768 screen: no room below, nor on the right.
+  read -r ml mt mr mb <<<"$(drv move --hwnd "$Q_HWND" --x 880 --y 660)" || fail "cannot move the main window"
+  srp_idle
+  [ "$(srp_balloon_count)" = 1 ] || fail "the balloon went when the window moved"
+  read -r bl bt br bb <<<"$(drv rect --hwnd "$SRP_BALLOON")"
+  note "main $ml $mt $mr $mb, balloon $bl $bt $br $bb"
+  [ "$bb" = "$mt" ] || fail "the balloon's bottom $bb is not the main window's top $mt"
+  [ "$br" -le 1024 ] && [ "$bl" -ge 0 ] || fail "the balloon leaves the screen: $bl..$br"
+  srp_screenshot_around send-report-balloon-above.png "$Q_HWND" "$SRP_BALLOON"
   quorlin_close
 }
 
