@@ -300,6 +300,11 @@ SendOutcome SendSequence::Pass(int i, TQuorlinDestInfo& dest, SendReceipt& recei
     // Handled after everything above: the limit is back at its value once the box got there.
     const bool markerPosted =
         marked && port_.PostMessage(box, kEmSetLimitText, static_cast<std::uintptr_t>(original), 0);
+    if (marked && !markerPosted) {
+        std::intptr_t ignored = 0;
+        port_.SendMessageResult(box, kEmSetLimitText, static_cast<std::uintptr_t>(original), 0,
+                                kAnswerTimeoutMs, ignored);
+    }
 
     const bool srd = activate && rule == DictionaryRule::ResultText;
     // Random House: the focus goes to the result text.

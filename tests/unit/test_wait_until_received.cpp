@@ -124,6 +124,18 @@ INSTANTIATE_TEST_SUITE_P(
                      [](FakeDesktop& desk, Wnd) { desk.Fail("SendMessageResult", -1); }}),
     [](const ::testing::TestParamInfo<FallbackCase>& info) { return std::string(info.param.name); });
 
+TEST_F(WaitTest, AMarkerThatCannotBePostedLeavesTheLimitAsItWas) {
+    const FakeDict d = LateDict("Dict A", 20);
+    Create(IniWith({Record("Dict A")}, "WaitUntilReceived=1\r\nSendInterval=300\r\n"));
+    desk.Fail("PostMessage", -1);
+    Search("word");
+    EXPECT_EQ(desk.sleptMs, 300u);
+    desk.ClearFailures();
+    Drain();
+    EXPECT_EQ(desk.Box(d.box).limit, 30000u);
+    EXPECT_FALSE(Receipt().endedEarly);
+}
+
 TEST_F(WaitTest, RichEditBoxesCarryTheMarker) {
     for (const char* cls : {"RICHEDIT", "RichEdit20A", "RichEdit20W", "RICHEDIT50W"}) {
         const FakeDict d = LateDict(std::string("Dict ") + cls, 30, cls);
@@ -246,7 +258,9 @@ TEST_F(WaitTest, TheMarkerIsPostedAfterTheEnter) {
     EXPECT_EQ(h.back(), 0x00C5u);  // EM_SETLIMITTEXT
     // Polled with a bounded wait each time.
     for (const FakeCall& c : desk.Calls("SendMessageResult"))
-        if (c.a == kEmGetLimitText) EXPECT_GT(c.timeoutMs, 0u);
+        if (c.a == kEmGetLimitText) {
+            EXPECT_GT(c.timeoutMs, 0u);
+        }
 }
 
 }  // namespace
