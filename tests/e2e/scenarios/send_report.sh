@@ -385,7 +385,7 @@ srp_five() {
   SRP_T0="$(drv now)" || fail "no clock"
   quorlin_search "$2"
   wait_log E "^[0-9]+ text=$2\$" 20 || fail "E did not get the word (log: $(log_events E | tr '\n' '|'))"
-  srp_idle
+  srp_expect_no_balloon "all five got the word"
   for id in A B S D E; do
     srp_expect_count "$id" 'EM_SETSEL ' 1
     srp_expect_count "$id" 'WM_PASTE ' 1
