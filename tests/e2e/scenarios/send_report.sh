@@ -423,7 +423,9 @@ scenario_send_report_wait_until_received() {
   local rows
   rows="$(results_rows)"
   note "rows: $(tr '\t\n' ':|' <<<"$rows")"
-  [ "$(grep -c $'\t届きました' <<<"$rows")" = 5 ] || fail "not all five received: $(tr '\t\n' ':|' <<<"$rows")"
+  [ "$(grep -cE $'\t届きました（[0-9]+ ms で次へ）\t[0-9]+$' <<<"$rows")" = 5 ] ||
+    fail "not all five received with an early end: $(tr '\t\n' ':|' <<<"$rows")"
+  srp_screenshot_around send-report-results-wait.png "$SR_HWND"
   quorlin_close
 }
 
