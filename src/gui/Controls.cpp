@@ -47,6 +47,11 @@ ClassAndStyle StylesOf(ControlKind kind) {
                     LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
                         WS_TABSTOP,
                     WS_EX_CLIENTEDGE};
+        case ControlKind::ReportList:
+            return {WC_LISTVIEWW,
+                    LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER |
+                        WS_TABSTOP,
+                    WS_EX_CLIENTEDGE};
         case ControlKind::TabControl:
             return {WC_TABCONTROLW, WS_TABSTOP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                     WS_EX_CONTROLPARENT};
@@ -322,6 +327,8 @@ void ControlSet::Create(const ControlRow* rows, std::size_t count, int dpi, HFON
             column.cx = place.right - place.left;
             ::SendMessageW(entry.hwnd, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
         }
+        if (row.kind == ControlKind::ReportList)
+            ListView_SetExtendedListViewStyle(entry.hwnd, LVS_EX_FULLROWSELECT);
         if (row.kind == ControlKind::ComboBox) {
             COMBOBOXINFO info{};
             info.cbSize = sizeof(info);
@@ -433,6 +440,40 @@ int AddTab(HWND tabs, const std::string& caption) {
     const int count = static_cast<int>(::SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
     return static_cast<int>(
         ::SendMessageW(tabs, TCM_INSERTITEMW, count, reinterpret_cast<LPARAM>(&item)));
+}
+
+void SetReportColumns(HWND list, const ReportColumn* columns, std::size_t count, int dpi) {
+    const int shown = Header_GetItemCount(ListView_GetHeader(list));
+    for (std::size_t i = 0; i < count; ++i) {
+        std::wstring caption = Cp932::ToWide(columns[i].caption);
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
+        column.fmt = columns[i].rightAligned ? LVCFMT_RIGHT : LVCFMT_LEFT;
+        column.cx = ScaleForDpi(columns[i].width96, dpi);
+        column.pszText = &caption[0];
+        column.iSubItem = static_cast<int>(i);
+        const UINT message = static_cast<int>(i) < shown ? LVM_SETCOLUMNW : LVM_INSERTCOLUMNW;
+        ::SendMessageW(list, message, i, reinterpret_cast<LPARAM>(&column));
+    }
+}
+
+void SetReportRows(HWND list, const std::vector<std::vector<std::string>>& rows) {
+    ::SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    ::SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            std::wstring text = Cp932::ToWide(rows[r][c]);
+            LVITEMW item{};
+            item.mask = LVIF_TEXT;
+            item.iItem = static_cast<int>(r);
+            item.iSubItem = static_cast<int>(c);
+            item.pszText = text.empty() ? const_cast<wchar_t*>(L"") : &text[0];
+            ::SendMessageW(list, c == 0 ? LVM_INSERTITEMW : LVM_SETITEMTEXTW, r,
+                           reinterpret_cast<LPARAM>(&item));
+        }
+    }
+    ::SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(list, nullptr, TRUE);
 }
 
 }  // namespace quorlin

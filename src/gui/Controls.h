@@ -27,6 +27,7 @@ enum class ControlKind {
     DropDownList,   // drop-down list combo box, no edit field
     ListBox,
     CheckListBox,   // list of items with check boxes (a list view with check boxes)
+    ReportList,     // rows of several columns under a header (a report-style list view)
     TabControl,     // page tabs; the pages are panels whose parent is the tab control
     Panel,          // plain container (a Panel window)
     RaisedPanel,    // container with a raised outer bevel
@@ -219,5 +220,14 @@ bool IsCheckListItemChecked(HWND list, int index);
 void SetCheckListItemChecked(HWND list, int index, bool checked);
 // Tab controls.
 int AddTab(HWND tabs, const std::string& caption);
+// Report lists: the columns (caption, width at 96 dpi, right-aligned) at a dpi, and the rows
+// (one text per column). Texts in code page 932.
+struct ReportColumn {
+    const char* caption;
+    int width96;
+    bool rightAligned = false;
+};
+void SetReportColumns(HWND list, const ReportColumn* columns, std::size_t count, int dpi);
+void SetReportRows(HWND list, const std::vector<std::vector<std::string>>& rows);
 
 }  // namespace quorlin

@@ -251,6 +251,16 @@ std::unique_ptr<SettingsDialogHost> MainWindow::CreateSettingsDialog() {
     return std::make_unique<SettingsDialog>(port_, Hwnd());
 }
 
+void MainWindow::ShowSendBalloon(const std::string& text) { balloon_.Show(Hwnd(), text); }
+
+void MainWindow::ShowSendResults() {
+    if (logic_) results_.Open(Hwnd(), logic_->LastSendReport());
+}
+
+void MainWindow::RefreshSendResults() {
+    if (logic_) results_.Refresh(logic_->LastSendReport());
+}
+
 void MainWindow::Close() {
     // Posted: the close runs after the handler that asked for it has returned.
     ::PostMessageW(Hwnd(), WM_CLOSE, 0, 0);
@@ -356,6 +366,27 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case kSyncWordMessage:
             SyncWordText();
             return 0;
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+        case WM_NCLBUTTONDOWN:
+        case WM_NCRBUTTONDOWN:
+        case WM_NCMBUTTONDOWN:
+            // A click on the window hides the balloon; a click on a control (the word box's
+            // edit field included) reaches every ancestor as WM_PARENTNOTIFY.
+            balloon_.Hide();
+            break;
+        case WM_PARENTNOTIFY:
+            if (LOWORD(wParam) == WM_LBUTTONDOWN || LOWORD(wParam) == WM_RBUTTONDOWN ||
+                LOWORD(wParam) == WM_MBUTTONDOWN)
+                balloon_.Hide();
+            break;
+        case WM_WINDOWPOSCHANGED: {
+            const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+            if (pos && (pos->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE))
+                balloon_.FollowAnchor();
+            break;
+        }
         case WM_CONTEXTMENU:
             if (!Live()) break;
             ShowPopupMenu(lParam);

@@ -8,6 +8,8 @@
 
 #include "gui/Controls.h"
 #include "gui/PopupMenu.h"
+#include "gui/SendBalloon.h"
+#include "gui/SendResultsWindow.h"
 #include "gui/Window.h"
 #include "main/QuorlinMainUnit.h"
 
@@ -40,6 +42,9 @@ public:
     void Restore() override;
     void Close() override;
     std::unique_ptr<SettingsDialogHost> CreateSettingsDialog() override;
+    void ShowSendBalloon(const std::string& text) override;
+    void ShowSendResults() override;
+    void RefreshSendResults() override;
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -62,6 +67,8 @@ private:
     ControlSet controls_;
     FontCache fonts_;
     AcceleratorTable accelerators_;
+    SendBalloon balloon_;
+    SendResultsWindow results_;
     HWND word_ = nullptr;
     HWND send_ = nullptr;
     HWND group_ = nullptr;

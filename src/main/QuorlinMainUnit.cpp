@@ -100,6 +100,7 @@ void TQuorlinMain::BuildMenu() {
     pmnPopupMenu.push_back(ippatsu);
     pmnPopupMenu.push_back(Separator(idSepUnderDicGrp, "mniSepUnderDicGrp"));
     pmnPopupMenu.push_back(Item(idSettings, "mnuSettings", "設定..."));
+    pmnPopupMenu.push_back(Item(idSendResults, "mniSendResults", "送信結果..."));
     pmnPopupMenu.push_back(Item(idHelp, "mniHelp", "ヘルプ"));
     pmnPopupMenu.push_back(Item(idAbout, "About1", "バージョン情報..."));
     pmnPopupMenu.push_back(Separator(0, "N6"));
@@ -266,6 +267,7 @@ bool TQuorlinMain::MenuCommand(int id) {
     case idAlwaysOnTop: mniAlwaysOnTopClick(); return true;
     case idDetectClipboardChange: mniDetectClipboardChangeClick(); return true;
     case idSettings: mnuSettingsClick(); return true;
+    case idSendResults: mniSendResultsClick(); return true;
     case idHelp: mniHelpClick(); return true;
     case idAbout: About1Click(); return true;
     case idExit: Exit1Click(); return true;
@@ -598,61 +600,6 @@ void TQuorlinMain::WMDrawClipboard() {
     SearchClipboardText();
 }
 
-void TQuorlinMain::SearchClipboardText() {
-    try {
-        std::string text;
-        if (!port_.GetClipboardText(view_.Handle(), text)) return;
-        // Inside a running search (a notification sent during its waits): the text as it is
-        // now is searched afterwards.
-        if (FSearching) {
-            QueueSearch(text, true);
-            return;
-        }
-        SetWordText(text, true);
-        FClipboardTriggered = true;
-        btnSendClick();
-    } catch (...) {
-        // Searches that the clipboard starts never show an error.
-    }
-}
-
-void TQuorlinMain::QueueSearch(const std::string& word, bool clipboardTriggered) {
-    PendingSearch search;
-    search.word = word;
-    search.clipboardTriggered = clipboardTriggered;
-    FPendingSearches.push_back(search);
-    port_.PostMessage(view_.Handle(), msg::WM_PENDINGSEARCH, 0, 0);
-}
-
-void TQuorlinMain::WMPendingSearch() {
-    // Taken from the queue inside a running search (a DDE transaction dispatches posted
-    // messages while it waits): posted again when that search ends.
-    if (FSearching) {
-        ++FPendingReposts;
-        return;
-    }
-    if (FPendingSearches.empty()) return;
-    const PendingSearch search = FPendingSearches.front();
-    FPendingSearches.pop_front();
-    SetWordText(search.word, true);
-    FClipboardTriggered = search.clipboardTriggered;
-    if (!search.clipboardTriggered) {
-        btnSendClick();
-        return;
-    }
-    try {
-        btnSendClick();
-    } catch (...) {
-        // Searches that the clipboard starts never show an error.
-    }
-}
-
-bool TQuorlinMain::DeferClose() {
-    if (!FSearching) return false;
-    FCloseDeferred = true;
-    return true;
-}
-
 void TQuorlinMain::WMChangeCBChain(Wnd removed, Wnd next) {
     if (removed == FNextClipViewer) {
         FNextClipViewer = next;
@@ -660,24 +607,6 @@ void TQuorlinMain::WMChangeCBChain(Wnd removed, Wnd next) {
         port_.SendMessageTimeout(FNextClipViewer, msg::WM_CHANGECBCHAIN, removed,
                                  static_cast<std::intptr_t>(next), kChainTimeoutMs);
     }
-}
-
-void TQuorlinMain::WMForwardCommandLine(std::uintptr_t wParam, std::intptr_t lParam) {
-    auto takeAtom = [this](std::uintptr_t value) {
-        const std::uint16_t atom = static_cast<std::uint16_t>(value & 0xFFFF);
-        if (atom == 0) return std::string();
-        std::string name = port_.GlobalGetAtomName(atom);
-        port_.GlobalDeleteAtom(atom);
-        return name;
-    };
-    // Both names are UTF-8; group names are code page 932.
-    const std::string group = port_.Utf8ToCp932(takeAtom(wParam));
-    const std::string word = takeAtom(static_cast<std::uintptr_t>(lParam));
-    if (!group.empty()) SelectGroup(GroupRowByName(group));
-    if (word.empty()) return;
-    SetWordText(word, true);
-    FClipboardTriggered = false;
-    btnSendClick();
 }
 
 }  // namespace quorlin

@@ -11,6 +11,7 @@
 #include "main/MainModel.h"
 #include "main/QuorlinWebSearch.h"
 #include "main/SendReport.h"
+#include "main/SendSequence.h"
 #include "port/OsPort.h"
 #include "settings/QuorlinIniDataUnit.h"
 
@@ -179,7 +180,7 @@ private:
     // The clipboard's text into the word box and a search, errors dropped (watch, send hotkey).
     void SearchClipboardText();
     void BringForward(ResponseCheck& answers, Wnd wnd);
-    // Runs the send sequence's waits and destinations with FSearching set (btnSendClick).
+    // Runs the send sequence with FSearching set and keeps its report (btnSendClick).
     void SendToDestinations();
     // A search for `word` to run after the one that is running, in the order they came.
     void QueueSearch(const std::string& word, bool clipboardTriggered);
@@ -205,6 +206,7 @@ private:
     int FPendingReposts = 0;  // WM_PENDINGSEARCH messages that arrived while a search ran
     bool FCloseDeferred = false;
     SendReport FLastReport;
+    PendingMarkers FPendingMarkers;  // the send sequence's, from one search to the next
 };
 
 }  // namespace quorlin

@@ -29,7 +29,8 @@ struct SendReceipt {
     SendOutcome outcome = SendOutcome::NotFound;
     std::uint32_t ms = 0;  // how long the destination's pass took, waits included
     // With WaitUntilReceived: the wait after the Enter ended as soon as the dictionary had
-    // handled the word, after `waitedMs` of at most SendInterval.
+    // handled the word, after `waitedMs` of at most SendInterval. `waitedMs` is the time the
+    // pass waited for that (SendInterval when it was not seen), 0 after a fixed wait.
     bool endedEarly = false;
     std::uint32_t waitedMs = 0;
 };

@@ -251,6 +251,36 @@ public:
     // them (a character that code page 932 lacks becomes the system's best fit or "?").
     virtual std::string Cp932ToUtf8(const std::string& cp932) = 0;
     virtual std::string Utf8ToCp932(const std::string& utf8) = 0;
+
+    // --- Sending: receipts and waits that end early -------------------------------------
+    // A port that cannot answer one of these (a test double for files only) keeps the
+    // defaults: no clock, no text, nobody elevated, no key held, no answer.
+    //
+    // Milliseconds from a fixed point, never going back (GetTickCount64).
+    virtual std::uint64_t TickCountMs() { return 0; }
+    // The text of another program's control in UTF-8, waiting at most `timeoutMs` for its
+    // thread (SMTO_ABORTIFHUNG). False when the control is gone or did not answer in time.
+    virtual bool ReadControlText(Wnd wnd, std::uint32_t timeoutMs, std::string& utf8) {
+        (void)wnd, (void)timeoutMs, (void)utf8;
+        return false;
+    }
+    // Whether the window's process runs at a higher integrity level than this one (an
+    // elevated program, whose windows drop the messages this process posts). False when its
+    // token cannot be read.
+    virtual bool RunsAtHigherIntegrity(Wnd wnd) {
+        (void)wnd;
+        return false;
+    }
+    // Whether Shift, Ctrl, Alt or a Windows key is held down at this moment.
+    virtual bool IsModifierKeyDown() { return false; }
+    // SendMessageTimeout (SMTO_ABORTIFHUNG) that also gives the window's answer in `result`.
+    virtual bool SendMessageResult(Wnd wnd, std::uint32_t message, std::uintptr_t wParam,
+                                   std::intptr_t lParam, std::uint32_t timeoutMs,
+                                   std::intptr_t& result) {
+        (void)wnd, (void)message, (void)wParam, (void)lParam, (void)timeoutMs;
+        result = 0;
+        return false;
+    }
 };
 
 }  // namespace quorlin

@@ -78,6 +78,12 @@ public:
         const int h = r.height();
         r = {left, top, left + width, top + h};
     }
+    // The balloon's texts in the order shown ("" = hidden), and the result window's calls.
+    std::vector<std::string> balloons;
+    int resultShows = 0, resultRefreshes = 0;
+    void ShowSendBalloon(const std::string& text) override { balloons.push_back(text); }
+    void ShowSendResults() override { ++resultShows; }
+    void RefreshSendResults() override { ++resultRefreshes; }
     bool IsVisible() const override { return visible; }
     bool IsMinimized() const override { return minimized; }
     void Restore() override { minimized = false; }

@@ -199,7 +199,8 @@ TEST_F(MainWindowTest, MenuHasEveryItemInOrder) {
     for (const MenuItemModel& m : main->pmnPopupMenu) names.push_back(m.name);
     EXPECT_EQ(names, (std::vector<std::string>{"mniAlwaysOnTop", "mniDetectClipboardChange", "N3",
                                                "mniDicGrpRoot", "mnuIppatsuRoot",
-                                               "mniSepUnderDicGrp", "mnuSettings", "mniHelp",
+                                               "mniSepUnderDicGrp", "mnuSettings",
+                                               "mniSendResults", "mniHelp",
                                                "About1", "N6", "Exit1"}));
     const MenuItemModel* ippatsu = main->FindMenuItem("mnuIppatsuRoot");
     EXPECT_FALSE(ippatsu->visible);

@@ -34,6 +34,31 @@ struct FakeWindow {
     bool iconic = false;
     bool hung = false;
     ThreadId thread = 2;
+    // The integrity level of the window's process (0x2000 medium, 0x3000 high: elevated).
+    std::uint32_t integrity = 0x2000;
+};
+
+// A window that behaves as a text box: the messages posted to it change its text, and it may
+// handle them only some time after they were posted (FakeDesktopSend.cpp).
+struct FakeBox {
+    std::string text;  // UTF-8, as ReadControlText gives it
+    bool allSelected = false;
+    std::uint32_t limit = 30000;  // EM_GETLIMITTEXT / EM_SETLIMITTEXT
+    // A posted message is handled this long after it was posted, on the virtual clock.
+    std::uint32_t handleDelayMs = 0;
+    // Whether the box answers the sent messages of the text limit (an edit control does).
+    bool hasLimit = true;
+    bool readable = true;  // ReadControlText answers
+    // Called when the box handles an Enter key-down (a dictionary that rewrites its box).
+    std::function<void(FakeBox&)> onEnter;
+    struct Posted {
+        std::uint64_t due = 0;
+        std::uint32_t message = 0;
+        std::uintptr_t wParam = 0;
+        std::intptr_t lParam = 0;
+    };
+    std::deque<Posted> queue;  // posted, not handled yet
+    std::vector<std::uint32_t> handled;  // the messages handled, in order
 };
 
 // One entry of the call log. `fn` is the port method's name ("PostMessage", "SetFocus", ...).
@@ -217,7 +242,31 @@ public:
     std::string Cp932ToUtf8(const std::string& cp932) override;
     std::string Utf8ToCp932(const std::string& utf8) override;
 
+    // --- Sending: receipts and waits (FakeDesktopSend.cpp) --------------------------------
+    // Makes `wnd` a text box (or gives its record). Posted messages then act on it.
+    FakeBox& Box(Wnd wnd);
+    std::map<Wnd, FakeBox> boxes;
+    // The virtual clock: TickCountMs; every Sleep advances it, and boxes then handle the
+    // messages that have become due.
+    std::uint64_t clockMs = 0;
+    std::uint32_t ownIntegrity = 0x2000;  // this process's integrity level
+    // A modifier key is held while the clock is below this.
+    std::uint64_t modifierHeldUntilMs = 0;
+    std::uint64_t TickCountMs() override;
+    bool ReadControlText(Wnd wnd, std::uint32_t timeoutMs, std::string& utf8) override;
+    bool RunsAtHigherIntegrity(Wnd wnd) override;
+    bool IsModifierKeyDown() override;
+    bool SendMessageResult(Wnd wnd, std::uint32_t message, std::uintptr_t wParam,
+                           std::intptr_t lParam, std::uint32_t timeoutMs,
+                           std::intptr_t& result) override;
+
 private:
+    // A message posted to a text box: handled at once or queued (FakeDesktopSend.cpp).
+    void PostToBox(Wnd wnd, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
+    // The boxes handle the messages due by now, each in the order they were posted.
+    void RunBoxes();
+    void HandleInBox(FakeBox& box, const FakeBox::Posted& m);
+
     bool ShouldFail(const std::string& fn);  // consumes one injected failure of fn
     FakeCall& Log(const std::string& fn, Wnd wnd = 0, std::uint64_t a = 0, std::uint64_t b = 0,
                   std::uint64_t c = 0, const std::string& text = std::string());

@@ -145,6 +145,7 @@ bool FakeDesktop::PostMessage(Wnd wnd, std::uint32_t message, std::uintptr_t wPa
                               std::intptr_t lParam) {
     FakeCall& call = Log("PostMessage", wnd, message, wParam, static_cast<std::uint64_t>(lParam));
     call.result = !ShouldFail("PostMessage") && Find(wnd) != nullptr;
+    if (call.result && boxes.count(wnd)) PostToBox(wnd, message, wParam, lParam);
     return call.result;
 }
 

@@ -140,6 +140,8 @@ void FakeDesktop::Sleep(std::uint32_t milliseconds) {
         return;
     }
     sleptMs += milliseconds;
+    clockMs += milliseconds;
+    RunBoxes();
     if (onSleep) onSleep(milliseconds);
 }
 

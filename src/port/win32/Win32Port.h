@@ -97,6 +97,14 @@ public:
     bool ShellOpen(Wnd owner, const std::string& url, int showCommand) override;
     std::string Cp932ToUtf8(const std::string& cp932) override;
     std::string Utf8ToCp932(const std::string& utf8) override;
+    // Sending: receipts and waits (Win32PortSend.cpp).
+    std::uint64_t TickCountMs() override;
+    bool ReadControlText(Wnd wnd, std::uint32_t timeoutMs, std::string& utf8) override;
+    bool RunsAtHigherIntegrity(Wnd wnd) override;
+    bool IsModifierKeyDown() override;
+    bool SendMessageResult(Wnd wnd, std::uint32_t message, std::uintptr_t wParam,
+                           std::intptr_t lParam, std::uint32_t timeoutMs,
+                           std::intptr_t& result) override;
 
 private:
     void* mutex_ = nullptr;  // HANDLE of the named mutex

@@ -64,6 +64,8 @@
 //   list-click SEL CHILD --index N [--x DX]   a real click on row N, DX from its left (default 8)
 //   lv-items SEL CHILD              rows of a list view with check boxes: "1|0<TAB>text"
 //   lv-click SEL CHILD --index N [--x DX]   a real click on row N, DX from its left (default 8)
+//   lv-rows SEL [CHILD]             rows of a report list view, its columns' texts joined by TABs
+//   lv-columns SEL [CHILD]          the column captions of a report list view, one per line
 //   msgbox [SEL] [--answer ok|cancel|yes|no]   waits for a visible #32770 window (default: any,
 //                                   or --owner H), prints its text, then answers it
 //   drag SEL [CHILD] (--to-hwnd H | --to-x X --to-y Y) [--steps N] [--step-ms M] [--hold-ms M]
@@ -675,6 +677,8 @@ public:
         if (cmd == L"msgbox") return MsgBox();
         if (cmd == L"lv-items") return ListViewItems();
         if (cmd == L"lv-click") return ListViewClick();
+        if (cmd == L"lv-rows") return ListViewRows();
+        if (cmd == L"lv-columns") return ListViewColumns();
         if (cmd == L"drag") return Drag();
         throw Usage{"unknown subcommand " + U(cmd)};
     }
@@ -911,6 +915,67 @@ public:
             mem.Read(text.data(), chars * sizeof(wchar_t), sizeof item);
             UINT state = (UINT)SendOrFail(w, LVM_GETITEMSTATE, (WPARAM)i, LVIS_STATEIMAGEMASK);
             Out(std::string(((state >> 12) == 2) ? "1" : "0") + "\t" + U(text.data()));
+        }
+        return 0;
+    }
+
+    // A list view's column count, from its header control (a handle: no buffer needed).
+    int ListViewColumnCount(HWND w) const {
+        HWND header = (HWND)SendOrFail(w, LVM_GETHEADER, 0, 0);
+        if (!header) throw Failure{"the list view has no header"};
+        return (int)(LONG_PTR)SendOrFail(header, HDM_GETITEMCOUNT, 0, 0);
+    }
+
+    // The text of one cell of a list view, read through a buffer in the list view's process.
+    std::wstring ListViewCell(HWND w, const RemoteMemory& mem, int row, int column) const {
+        const int chars = 512;
+        LVITEMW item = {};
+        item.mask = LVIF_TEXT;
+        item.iItem = row;
+        item.iSubItem = column;
+        item.pszText = (LPWSTR)mem.At(sizeof item);
+        item.cchTextMax = chars;
+        std::vector<wchar_t> text(chars + 1, L'\0');
+        mem.Write(&item, sizeof item);
+        mem.Write(text.data(), sizeof(wchar_t), sizeof item);  // an empty cell reads empty
+        SendOrFail(w, LVM_GETITEMTEXTW, (WPARAM)row, (LPARAM)mem.At());
+        mem.Read(text.data(), chars * sizeof(wchar_t), sizeof item);
+        return text.data();
+    }
+
+    int ListViewRows() {
+        HWND w = ControlOfClass(WC_LISTVIEWW);
+        const int columns = ListViewColumnCount(w);
+        const LONG_PTR count = (LONG_PTR)SendOrFail(w, LVM_GETITEMCOUNT, 0, 0);
+        RemoteMemory mem(w, sizeof(LVITEMW) + 513 * sizeof(wchar_t));
+        for (LONG_PTR i = 0; i < count; ++i) {
+            std::wstring line;
+            for (int c = 0; c < columns; ++c) {
+                if (c > 0) line += L'\t';
+                line += ListViewCell(w, mem, (int)i, c);
+            }
+            Out(U(line));
+        }
+        return 0;
+    }
+
+    int ListViewColumns() {
+        HWND w = ControlOfClass(WC_LISTVIEWW);
+        const int columns = ListViewColumnCount(w);
+        const int chars = 256;
+        RemoteMemory mem(w, sizeof(LVCOLUMNW) + (chars + 1) * sizeof(wchar_t));
+        for (int c = 0; c < columns; ++c) {
+            LVCOLUMNW column = {};
+            column.mask = LVCF_TEXT;
+            column.pszText = (LPWSTR)mem.At(sizeof column);
+            column.cchTextMax = chars;
+            std::vector<wchar_t> text(chars + 1, L'\0');
+            mem.Write(&column, sizeof column);
+            mem.Write(text.data(), sizeof(wchar_t), sizeof column);
+            if (!SendOrFail(w, LVM_GETCOLUMNW, (WPARAM)c, (LPARAM)mem.At()))
+                throw Failure{"no column " + Num(c)};
+            mem.Read(text.data(), chars * sizeof(wchar_t), sizeof column);
+            Out(U(text.data()));
         }
         return 0;
     }

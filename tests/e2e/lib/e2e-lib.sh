@@ -43,6 +43,10 @@
 #   sd ARGS... --control NAME                a driver command on a control of the dialog
 #   settings_register ID                     drag the star onto fixture ID's box, ↓送信先に登録
 #   settings_ok / settings_cancel            press OK / キャンセル, wait until the dialog is gone
+#   popup_choose N                           the main window's popup menu, N-th item from the bottom
+# The result window of the last search:
+#   results_open                             popup menu, 送信結果...; waits for it ($SR_HWND)
+#   results_rows                             its rows, the columns joined by TABs, one per line
 #   msgbox_text [--answer ok|...] [--owner H]   wait for a message box, print its text (LF lines)
 #   fail REASON / check COND... -- REASON / note TEXT
 
@@ -301,14 +305,19 @@ settings_wait() {
   drv ping --hwnd "$SD_HWND" --timeout-ms 10000 >/dev/null || fail "the settings dialog does not answer"
 }
 
-# The popup menu of a free spot of the main window (left of the word box); 設定... is the fourth
-# item from the bottom (終了, バージョン情報..., ヘルプ, 設定...), whichever group items are shown.
-settings_open() {
+# popup_choose N: the popup menu of a free spot of the main window (left of the word box), its
+# N-th item from the bottom chosen with the keys (separators are skipped): 1 終了,
+# 2 バージョン情報..., 3 ヘルプ, 4 送信結果..., 5 設定..., whichever group items are shown.
+popup_choose() {
   drv mouse --hwnd "$Q_HWND" --x 3 --y 15 --button right >/dev/null || fail "right click failed"
   drv wait-window --class '#32768' --visible --timeout-ms 5000 >/dev/null || fail "no popup menu"
   local i
-  for i in 1 2 3 4; do drv key --vk 0x26 >/dev/null; done
+  for i in $(seq 1 "$1"); do drv key --vk 0x26 >/dev/null; done
   drv key --vk 0x0D >/dev/null
+}
+
+settings_open() {
+  popup_choose 5
   settings_wait
 }
 
@@ -343,3 +352,15 @@ settings_ok() { settings_close_with btnOK "$@"; }
 settings_cancel() { settings_close_with btnCancel "$@"; }
 
 msgbox_text() { drv msgbox "$@" | tr -d '\r'; }
+
+# --- result window ------------------------------------------------------------------------------
+SR_TITLE="クォーリン - 送信結果"
+
+results_open() {
+  popup_choose 4
+  SR_HWND="$(drv wait-window --title "$SR_TITLE" --owner "$Q_HWND" --visible --timeout-ms 10000)" ||
+    fail "no result window owned by the main window"
+  drv ping --hwnd "$SR_HWND" --timeout-ms 10000 >/dev/null || fail "the result window does not answer"
+}
+
+results_rows() { drv lv-rows --hwnd "$SR_HWND" --child-class SysListView32; }

@@ -1,0 +1,403 @@
+#include "main/SendSequence.h"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+#include <utility>
+
+#include "common/IntText.h"
+
+namespace quorlin {
+
+namespace {
+
+// Recognition texts of the dictionaries that need more than paste and Enter.
+constexpr const char* kLongmanTitle = "Longman Dictionary of Contemporary English";
+constexpr const char* kLongmanFrameClass = "OM_MDIFrameWindow";
+constexpr const char* kCobuildTitle = "Collins COBUILD E-Dict";
+constexpr const char* kCobuildComplex = "AND CompLex 3";
+constexpr const char* kPdicTitle = "Personal Dictionary for Win";
+constexpr const char* kSrdTitle = "ランダムハウス英語辞典";
+constexpr const char* kSrdViewClass = "AfxFrameOrView40";
+constexpr const char* kSrdTextClass = "RICHEDIT";
+constexpr const char* kSrdNotFoundText = "見つかりませんでした";
+constexpr std::uint32_t kDdeTimeoutMs = 30 * 1000;
+
+// One line per dictionary: the parts its Caption holds (the second one may be null) and the
+// frame class it must have (null: any). The first line that matches applies.
+struct RuleLine {
+    DictionaryRule rule;
+    const char* title;
+    const char* titleAlso;
+    const char* frameClass;
+};
+constexpr RuleLine kRules[] = {
+    {DictionaryRule::DdePoke, kLongmanTitle, nullptr, kLongmanFrameClass},
+    {DictionaryRule::WordTwice, kCobuildTitle, kCobuildComplex, nullptr},
+    {DictionaryRule::NoEnter, kPdicTitle, nullptr, nullptr},
+    {DictionaryRule::ResultText, kSrdTitle, nullptr, nullptr},
+};
+
+bool Contains(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The longest wait the settings dialog accepts; a hand-edited file may hold more.
+constexpr std::int32_t kMaxWaitMs = kMaxIntervalMs;
+
+// A stored interval as a wait: a negative value waits nothing instead of becoming an endless
+// wait, one above the dialog's bound waits that bound instead of an hour.
+std::uint32_t WaitMs(std::int32_t ms) {
+    return static_cast<std::uint32_t>(std::clamp(ms, std::int32_t{0}, kMaxWaitMs));
+}
+
+// The waits that end early look again after each slice; meanwhile the window stays live.
+constexpr std::uint32_t kPollSliceMs = 10;
+
+// The marker: a box's text limit. Select all, paste, Enter and a text set by the dictionary
+// leave it as it is, so its value tells whether a message posted after them has been handled.
+constexpr std::uint32_t kEmSetLimitText = 0x00C5;
+constexpr std::uint32_t kEmGetLimitText = 0x00D5;
+constexpr std::intptr_t kLargestLimit = 0x7FFFFFFE;
+
+bool ClassIs(const std::string& cls, const char* name, bool prefix) {
+    const std::size_t n = std::char_traits<char>::length(name);
+    if (cls.size() < n || (!prefix && cls.size() != n)) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(cls[i])) !=
+            std::tolower(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
+// Boxes that answer the text limit messages: edit controls (a combo box's edit field is one)
+// and rich edits of every version.
+bool CarriesMarker(const std::string& boxClass) {
+    return ClassIs(boxClass, "Edit", false) || ClassIs(boxClass, "RichEdit", true);
+}
+
+// The time a wait that began at `start` has taken, at most `bound`: by the clock, and at least
+// the time slept.
+std::uint32_t Elapsed(std::uint64_t now, std::uint64_t start, std::uint32_t slept,
+                      std::uint32_t bound) {
+    const std::uint64_t byClock = now >= start ? now - start : 0;
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(std::max<std::uint64_t>(byClock, slept), bound));
+}
+
+std::intptr_t KeyLParam(std::uint32_t value) { return static_cast<std::intptr_t>(value); }
+
+// Detaches the input of the current thread from a dictionary's thread when a pass ends.
+class InputAttachment {
+public:
+    InputAttachment(OsPort& port, ThreadId self, ThreadId other)
+        : port_(port), self_(self), other_(other) {}
+    ~InputAttachment() {
+        if (active) port_.AttachThreadInput(self_, other_, false);
+    }
+    InputAttachment(const InputAttachment&) = delete;
+    InputAttachment& operator=(const InputAttachment&) = delete;
+    bool active = false;
+
+private:
+    OsPort& port_;
+    ThreadId self_, other_;
+};
+
+// The top-level, untitled window owned by `owner` that holds the not-found text.
+Wnd FindSrdNotFoundBox(OsPort& port, Wnd owner) {
+    Wnd found = 0;
+    const std::string staticClass = "Static";
+    const std::string notFound = kSrdNotFoundText;
+    port.EnumWindows([&](Wnd w) {
+        if (port.GetParent(w) != owner) return true;
+        if (!port.GetWindowText(w, kMaxWindowTextBytes).empty()) return true;
+        if (port.FindWindowEx(w, 0, &staticClass, &notFound) == 0) return true;
+        found = w;
+        return false;
+    });
+    return found;
+}
+
+}  // namespace
+
+DictionaryRule RuleFor(const std::string& caption, const std::string& frameClass) {
+    for (const RuleLine& line : kRules) {
+        if (!Contains(caption, line.title)) continue;
+        if (line.titleAlso && !Contains(caption, line.titleAlso)) continue;
+        if (line.frameClass && frameClass != line.frameClass) continue;
+        return line.rule;
+    }
+    return DictionaryRule::None;
+}
+
+SendSequence::SendSequence(OsPort& port, TQuorlinIniData& ini, PendingMarkers& pending,
+                           std::function<void(bool)> sending,
+                           std::function<bool()> clicksCaption)
+    : port_(port),
+      ini_(ini),
+      pending_(pending),
+      sending_(std::move(sending)),
+      clicksCaption_(std::move(clicksCaption)),
+      answers_(port) {}
+
+void SendSequence::StartDelay() {
+    const std::uint32_t bound = WaitMs(ini_.StartDelay);
+    if (!ini_.WaitUntilReceived) {
+        port_.Sleep(bound);
+        return;
+    }
+    // The keys of the hotkey that started the search must be up before keys and focus change.
+    const std::uint64_t start = port_.TickCountMs();
+    for (std::uint32_t waited = 0, slept = 0; waited < bound && port_.IsModifierKeyDown();) {
+        const std::uint32_t slice = std::min(kPollSliceMs, bound - waited);
+        port_.Sleep(slice);
+        slept += slice;
+        waited = Elapsed(port_.TickCountMs(), start, slept, bound);
+    }
+}
+
+void SendSequence::Run(const std::string& word) {
+    report_ = SendReport();
+    report_.ran = true;
+    wordUtf8_ = word;
+    // The DDE dictionary takes the word as code page 932 bytes.
+    wordCp932_ = port_.Utf8ToCp932(word);
+
+    // Preparation.
+    StartDelay();
+    const Wnd saved = port_.GetForegroundWindow();
+    if (sending_) sending_(true);
+
+    // Every call below that waits for a dictionary's thread is asked first whether that thread
+    // answers; a dictionary that does not is skipped, and is not asked again in this run. An
+    // answer holds until the next wait.
+    bool any = false;
+    try {
+        scan_ = port_.MapVirtualKey(vk::RETURN, 0);
+        self_ = port_.GetCurrentThreadId();
+        TQuorlinDestInfoStrings& dests = ini_.Dictionaries;
+
+        // The destinations, in list order.
+        for (int i = 0; i < dests.Count(); ++i) {
+            TQuorlinDestInfo& dest = dests.Items(i);
+            if (!InGroupSet(dest.Groups(), ini_.ActiveGroup)) continue;
+            any = true;
+            SendReceipt receipt;
+            receipt.caption = dest.Caption();
+            const std::uint64_t start = port_.TickCountMs();
+            receipt.outcome = Pass(i, dest, receipt);
+            receipt.ms = static_cast<std::uint32_t>(port_.TickCountMs() - start);
+            report_.receipts.push_back(receipt);
+        }
+    } catch (...) {
+        if (sending_) sending_(false);
+        throw;
+    }
+    report_.emptyGroup = !any;
+
+    // The end.
+    if (sending_) sending_(false);
+    // The window brought forward at the end may be any program's, and may not answer either.
+    const Wnd last = ini_.ActivateDicAfterward && firstBox_ != 0
+                         ? GetTopLevelWindow(port_, firstBox_)
+                         : saved;
+    ForceBringToTop(port_, answers_, last);
+    if (answers_.Answers(last)) port_.SetForegroundWindow(last);
+}
+
+SendOutcome SendSequence::DdePass(TQuorlinDestInfo& dest) {
+    const std::string title = dest.Caption();
+    const std::string cls = kLongmanFrameClass;
+    const Wnd frame = port_.FindWindow(&cls, &title);
+    if (frame == 0) return SendOutcome::NotFound;
+    if (ini_.ActivateAppBeforeSending) {
+        ForceBringToTop(port_, answers_, frame);
+        if (clicksCaption_ && clicksCaption_()) ClickCaption(port_, answers_, frame);
+    }
+    const bool poked = port_.DdePoke("LDOCE", "SEARCH", wordCp932_, std::string(), kDdeTimeoutMs);
+    if (firstBox_ == 0) {
+        std::uint64_t h = 0;
+        firstBox_ = TryStrToHandle(dest.Handle(), h) ? static_cast<Wnd>(h) : 0;
+    }
+    return poked ? SendOutcome::DdeSent : SendOutcome::DdeFailed;
+}
+
+SendOutcome SendSequence::Pass(int i, TQuorlinDestInfo& dest, SendReceipt& receipt) {
+    std::uint64_t storedHandle = 0;
+    if (!TryStrToHandle(dest.Handle(), storedHandle))
+        throw std::runtime_error("'" + dest.Handle() + "' は有効な整数値ではありません");
+    const Wnd stored = static_cast<Wnd>(storedHandle);
+    const std::string title = dest.Caption();
+    const std::string frameClass = dest.FrameClass();
+    const std::string controlClass = dest.ControlClass();
+    const bool activate = ini_.ActivateAppBeforeSending;
+    const DictionaryRule rule = RuleFor(title, frameClass);
+
+    if (rule == DictionaryRule::DdePoke) return DdePass(dest);
+
+    // Resolve the input box: the stored handle while it still matches, else search.
+    Wnd box = StoredBoxMatches(port_, stored, controlClass, title, frameClass) ? stored : 0;
+    if (box == 0) {
+        box = FindTargetControl(port_, answers_, dest.ExactCaption() == 0, title, frameClass,
+                                controlClass, StrToIntDef(dest.OffsetX(), 0),
+                                StrToIntDef(dest.OffsetY(), 0));
+        if (box == 0) {
+            // The search passes over windows that do not answer: a dictionary that is there
+            // but hangs is told apart from one that is not there (the check is remembered).
+            const Wnd there = port_.FindWindow(nullptr, &title);
+            return there != 0 && !answers_.Answers(there) ? SendOutcome::NoAnswer
+                                                          : SendOutcome::NotFound;
+        }
+        dest.SetHandle(std::to_string(static_cast<std::uint64_t>(box)));
+    }
+    // The system drops what a program posts to one that runs at a higher integrity level.
+    if (port_.RunsAtHigherIntegrity(box)) return SendOutcome::Elevated;
+    const Wnd topLevel = GetTopLevelWindow(port_, box);
+    // A dictionary that does not answer would block the activation for good. Without
+    // activation everything it gets is posted, and it handles that when it can.
+    if (activate && !answers_.Answers(topLevel)) return SendOutcome::NoAnswer;
+
+    if (firstBox_ == 0) firstBox_ = box;
+    if (activate) ForceBringToTop(port_, answers_, topLevel);
+    const ThreadId thread = port_.GetWindowThreadId(box);
+    InputAttachment attachment(port_, self_, thread);
+    if (activate) {
+        // The box may belong to another thread than its top-level window.
+        if (!answers_.Answers(box)) return SendOutcome::NoAnswer;
+        if (!port_.AttachThreadInput(self_, thread, true)) return SendOutcome::NoInput;
+        attachment.active = true;
+        port_.SetForegroundWindow(topLevel);
+        if (port_.SetFocus(box) == 0) return SendOutcome::NoInput;
+    }
+
+    const bool twice = rule == DictionaryRule::WordTwice && ini_.AddSlashForCobuildEdict && activate;
+    const bool enter = !(rule == DictionaryRule::NoEnter && ini_.NoEnterToPDIC);
+    // The real key press arrives through the input queue, after the posted messages: a marker
+    // posted after it would be handled first.
+    const bool keyPress = enter && i == 0 && ini_.ChangeEnterFor1stDic && activate;
+    std::intptr_t original = 0;
+    const bool marked = ini_.WaitUntilReceived && !keyPress && !wordUtf8_.empty() &&
+                        CarriesMarker(controlClass) && !port_.IsHungAppWindow(topLevel) &&
+                        ArmMarker(box, original);
+
+    port_.PostMessage(box, msg::EM_SETSEL, 0, -1);
+    port_.PostMessage(box, msg::WM_PASTE, 0, 0);
+    // COBUILD E-Dict searches "word/word".
+    if (twice) {
+        port_.PostMessage(box, msg::WM_CHAR, 0x2F, KeyLParam(port_.MapVirtualKey(0x2F, 0) << 16));
+        port_.PostMessage(box, msg::WM_PASTE, 0, 0);
+    }
+    // Enter, except for PDIC, which searches as it is typed into.
+    if (keyPress) {
+        port_.SetForegroundWindow(topLevel);
+        port_.KeybdEvent(vk::RETURN, static_cast<std::uint8_t>(scan_), 0);
+        port_.KeybdEvent(vk::RETURN, static_cast<std::uint8_t>(scan_), input::KEYEVENTF_KEYUP);
+    } else if (enter) {
+        port_.PostMessage(box, msg::WM_KEYDOWN, vk::RETURN, KeyLParam(scan_ << 16));
+        port_.PostMessage(box, msg::WM_KEYUP, vk::RETURN, KeyLParam((scan_ << 16) + 0xC0000000u));
+    }
+    // Handled after everything above: the limit is back at its value once the box got there.
+    const bool markerPosted =
+        marked && port_.PostMessage(box, kEmSetLimitText, static_cast<std::uintptr_t>(original), 0);
+    if (marked && !markerPosted) {
+        std::intptr_t ignored = 0;
+        port_.SendMessageResult(box, kEmSetLimitText, static_cast<std::uintptr_t>(original), 0,
+                                kAnswerTimeoutMs, ignored);
+    }
+
+    const bool srd = activate && rule == DictionaryRule::ResultText;
+    // Random House: the focus goes to the result text.
+    if (srd && ini_.SetFocusToTextOnSrd) {
+        const std::string viewClass = kSrdViewClass, textClass = kSrdTextClass;
+        if (const Wnd v = port_.FindWindowEx(topLevel, 0, &viewClass, nullptr))
+            if (const Wnd e = port_.FindWindowEx(v, 0, &textClass, nullptr))
+                if (answers_.Answers(e)) port_.SetFocus(e);
+    }
+
+    PassWait(box, markerPosted, original, receipt);
+
+    // Random House: close the not-found box that appeared during the wait.
+    if (srd && ini_.CloseSrdNotFoundDlg) {
+        if (const Wnd box2 = FindSrdNotFoundBox(port_, topLevel))
+            port_.PostMessage(box2, msg::WM_CLOSE, 0, 0);
+    }
+
+    // Whether the word stands in the box: a dictionary that rewrites its box, or one whose box
+    // cannot be read, still got it.
+    const std::string expected = twice ? wordUtf8_ + "/" + wordUtf8_ : wordUtf8_;
+    std::string text;
+    // A program the system already calls hung is not asked (without activation nothing else
+    // waits for it).
+    if (!port_.IsHungAppWindow(topLevel) && port_.ReadControlText(box, kAnswerTimeoutMs, text) &&
+        text == expected)
+        return SendOutcome::Received;
+    return SendOutcome::Sent;
+}
+
+bool SendSequence::ArmMarker(Wnd box, std::intptr_t& original) {
+    std::intptr_t now = 0;
+    if (!port_.SendMessageResult(box, kEmGetLimitText, 0, 0, kAnswerTimeoutMs, now) || now <= 0)
+        return false;
+    // The marker of an earlier search that the box has not handled yet would put the limit
+    // back while this search's messages still wait: until it has been, the fixed wait applies.
+    auto pending = pending_.find(box);
+    if (pending != pending_.end()) {
+        if (now != pending->second) return false;
+        pending_.erase(pending);
+    }
+    // One off the value, never below it (the limit may be the length of a word).
+    const std::intptr_t armed = now >= kLargestLimit ? now - 1 : now + 1;
+    std::intptr_t ignored = 0, check = 0;
+    if (!port_.SendMessageResult(box, kEmSetLimitText, static_cast<std::uintptr_t>(armed), 0,
+                                 kAnswerTimeoutMs, ignored) ||
+        !port_.SendMessageResult(box, kEmGetLimitText, 0, 0, kAnswerTimeoutMs, check))
+        return false;
+    if (check != armed) {
+        // A box that keeps a limit of its own cannot carry the marker.
+        if (check != now)
+            port_.SendMessageResult(box, kEmSetLimitText, static_cast<std::uintptr_t>(now), 0,
+                                    kAnswerTimeoutMs, ignored);
+        return false;
+    }
+    original = now;
+    return true;
+}
+
+void SendSequence::PassWait(Wnd box, bool marked, std::intptr_t original,
+                            SendReceipt& receipt) {
+    const std::uint32_t bound = WaitMs(ini_.SendInterval);
+    if (!marked) {
+        port_.Sleep(bound);
+    } else {
+        // Posted messages are handled in order: once the limit reads its value again, the
+        // paste and the Enter before the marker have been handled. The time counts by the
+        // clock, as each look waits for the box's thread (a busy dictionary answers late).
+        const std::uint64_t start = port_.TickCountMs();
+        std::uint32_t waited = 0, slept = 0;
+        bool seen = false;
+        for (;;) {
+            std::intptr_t now = 0;
+            const std::uint32_t left =
+                std::max(std::uint32_t{1}, std::min(bound - waited, kAnswerTimeoutMs));
+            const bool answered =
+                port_.SendMessageResult(box, kEmGetLimitText, 0, 0, left, now);
+            waited = Elapsed(port_.TickCountMs(), start, slept, bound);
+            if (answered && now == original) {
+                seen = true;
+                break;
+            }
+            if (waited >= bound) break;
+            const std::uint32_t slice = std::min(kPollSliceMs, bound - waited);
+            port_.Sleep(slice);
+            slept += slice;
+            waited = Elapsed(port_.TickCountMs(), start, slept, bound);
+        }
+        if (!seen) pending_[box] = original;
+        receipt.endedEarly = seen && waited < bound;
+        receipt.waitedMs = waited;
+    }
+    if (bound > 0) answers_.ForgetAnswers();
+}
+
+}  // namespace quorlin

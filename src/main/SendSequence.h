@@ -1,0 +1,67 @@
+// The send sequence after the history and the clipboard: the start delay, one pass for each
+// destination of the active group in list order (select all, paste and Enter posted to its box,
+// or one DDE poke, with the rules of single dictionaries), and the foreground given back at the
+// end. Each pass leaves a receipt in the report.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "common/WindowToolkit.h"
+#include "main/SendReport.h"
+#include "port/OsPort.h"
+#include "settings/QuorlinIniDataUnit.h"
+
+namespace quorlin {
+
+// Boxes whose end-of-pass marker had not been handled when their pass gave up waiting, with the
+// text limit the marker puts back. Kept from one search to the next by the main window.
+using PendingMarkers = std::map<Wnd, std::intptr_t>;
+
+// The dictionaries that need more than paste and Enter, recognised by their title (and frame).
+enum class DictionaryRule {
+    None,
+    DdePoke,       // gets the word through DDE instead of the paste
+    WordTwice,     // searches "word/word"
+    NoEnter,       // searches as it is typed into
+    ResultText,    // focus to the result text after Enter; its not-found box is closed
+};
+DictionaryRule RuleFor(const std::string& caption, const std::string& frameClass);
+
+class SendSequence {
+public:
+    // `sending` is called with true when the passes begin and with false when they end (the
+    // send button is disabled meanwhile). `clicksCaption` tells, when asked, whether a window
+    // brought forward also gets a click on its caption.
+    SendSequence(OsPort& port, TQuorlinIniData& ini, PendingMarkers& pending,
+                 std::function<void(bool)> sending, std::function<bool()> clicksCaption);
+
+    // Sends the word (UTF-8; the clipboard holds it). An invalid stored handle throws, as the
+    // send button's error; the report then holds the passes made until then.
+    void Run(const std::string& word);
+    const SendReport& Report() const { return report_; }
+
+private:
+    SendOutcome Pass(int index, TQuorlinDestInfo& dest, SendReceipt& receipt);
+    SendOutcome DdePass(TQuorlinDestInfo& dest);
+    void StartDelay();
+    // The wait after a pass: fixed, or until the box has handled the marker.
+    void PassWait(Wnd box, bool marked, std::intptr_t original, SendReceipt& receipt);
+    bool ArmMarker(Wnd box, std::intptr_t& original);
+
+    OsPort& port_;
+    TQuorlinIniData& ini_;
+    PendingMarkers& pending_;
+    std::function<void(bool)> sending_;
+    std::function<bool()> clicksCaption_;
+    ResponseCheck answers_;
+    SendReport report_;
+    std::string wordUtf8_, wordCp932_;
+    Wnd firstBox_ = 0;
+    std::uint32_t scan_ = 0;
+    ThreadId self_ = 0;
+};
+
+}  // namespace quorlin

@@ -1,0 +1,166 @@
+// The port's calls for the send receipts and the waits that end early: a clock, the text of
+// another program's box, the integrity level of a window's process, the modifier keys, and a
+// bounded sent message with its answer.
+#include "port/win32/Win32Port.h"
+
+#include "port/win32/Cp932.h"
+#include "port/win32/Win32Api.h"
+
+#include <cstring>
+#include <cwchar>
+#include <vector>
+
+namespace quorlin {
+
+namespace {
+
+HWND H(Wnd wnd) { return reinterpret_cast<HWND>(wnd); }
+
+// Longest text read back from a box; a dictionary's input box holds one word.
+constexpr DWORD_PTR kMaxReadChars = 4096;
+
+// EM_GETTEXTEX and its parameter block as a 32-bit and a 64-bit rich edit both read it: the two
+// pointers stay null, so zeros after `codepage` serve either layout.
+constexpr UINT kEmGetTextEx = WM_USER + 94;
+struct GetTextExBlock {
+    DWORD cb;
+    DWORD flags;  // GT_DEFAULT
+    UINT codepage;
+    DWORD pad;
+    unsigned long long defaultChar, usedDefaultChar;
+};
+constexpr UINT kUtf16CodePage = 1200;
+
+bool IsRichEdit(HWND wnd) {
+    wchar_t name[64] = {};
+    if (::GetClassNameW(wnd, name, 64) == 0) return false;
+    return ::_wcsnicmp(name, L"RichEdit", 8) == 0;
+}
+
+// A rich edit's text through EM_GETTEXTEX in UTF-16. The message carries pointers, which the
+// system does not carry across processes: the block and the buffer are placed in the box's
+// process. (An ANSI rich edit answers WM_GETTEXT with nothing for double-byte text under Wine.)
+bool ReadRichEditText(HWND wnd, std::uint32_t timeoutMs, std::wstring& out) {
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(wnd, &pid);
+    if (pid == 0) return false;
+    const SIZE_T chars = kMaxReadChars;
+    const SIZE_T bytes = sizeof(GetTextExBlock) + (chars + 1) * sizeof(wchar_t);
+    GetTextExBlock block{};
+    block.cb = static_cast<DWORD>((chars + 1) * sizeof(wchar_t));
+    block.codepage = kUtf16CodePage;
+    std::vector<wchar_t> text(chars + 1, L'\0');
+    DWORD_PTR copied = 0;
+    if (pid == ::GetCurrentProcessId()) {
+        if (!::SendMessageTimeoutW(wnd, kEmGetTextEx, reinterpret_cast<WPARAM>(&block),
+                                   reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                                   timeoutMs, &copied))
+            return false;
+    } else {
+        HANDLE process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE,
+                                       FALSE, pid);
+        if (!process) return false;
+        char* remote = static_cast<char*>(
+            ::VirtualAllocEx(process, nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+        bool ok = false;
+        if (remote) {
+            char* remoteText = remote + sizeof(GetTextExBlock);
+            ok = ::WriteProcessMemory(process, remote, &block, sizeof block, nullptr) &&
+                 ::SendMessageTimeoutW(wnd, kEmGetTextEx, reinterpret_cast<WPARAM>(remote),
+                                       reinterpret_cast<LPARAM>(remoteText), SMTO_ABORTIFHUNG,
+                                       timeoutMs, &copied) &&
+                 ::ReadProcessMemory(process, remoteText, text.data(), chars * sizeof(wchar_t),
+                                     nullptr);
+            ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+        }
+        ::CloseHandle(process);
+        if (!ok) return false;
+    }
+    if (copied > chars) copied = chars;
+    out.assign(text.data(), static_cast<std::size_t>(copied));
+    return true;
+}
+
+// The integrity level of a process's token (its mandatory label's last sub-authority).
+bool TokenIntegrity(HANDLE process, DWORD& level) {
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(process, TOKEN_QUERY, &token)) return false;
+    DWORD size = 0;
+    ::GetTokenInformation(token, TokenIntegrityLevel, nullptr, 0, &size);
+    bool ok = false;
+    if (size > 0) {
+        std::vector<unsigned char> buffer(size);
+        if (::GetTokenInformation(token, TokenIntegrityLevel, buffer.data(), size, &size)) {
+            const auto* label = reinterpret_cast<const TOKEN_MANDATORY_LABEL*>(buffer.data());
+            PSID sid = label->Label.Sid;
+            const UCHAR count = *::GetSidSubAuthorityCount(sid);
+            if (count > 0) {
+                level = *::GetSidSubAuthority(sid, count - 1);
+                ok = true;
+            }
+        }
+    }
+    ::CloseHandle(token);
+    return ok;
+}
+
+}  // namespace
+
+std::uint64_t Win32Port::TickCountMs() { return ::GetTickCount64(); }
+
+bool Win32Port::ReadControlText(Wnd wnd, std::uint32_t timeoutMs, std::string& utf8) {
+    utf8.clear();
+    const HWND h = H(wnd);
+    DWORD_PTR length = 0;
+    if (!::IsWindow(h) ||
+        !::SendMessageTimeoutW(h, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, timeoutMs, &length))
+        return false;
+    if (length > kMaxReadChars) length = kMaxReadChars;
+    // WM_GETTEXT is carried across processes by the system, in the W form as UTF-16.
+    std::vector<wchar_t> buffer(static_cast<std::size_t>(length) + 1, L'\0');
+    DWORD_PTR copied = 0;
+    if (!::SendMessageTimeoutW(h, WM_GETTEXT, static_cast<WPARAM>(buffer.size()),
+                               reinterpret_cast<LPARAM>(buffer.data()), SMTO_ABORTIFHUNG,
+                               timeoutMs, &copied))
+        return false;
+    if (copied > length) copied = length;
+    std::wstring text(buffer.data(), static_cast<std::size_t>(copied));
+    if (text.empty() && IsRichEdit(h)) {
+        std::wstring rich;
+        if (ReadRichEditText(h, timeoutMs, rich)) text = rich;
+    }
+    utf8 = Cp932::WideToUtf8(text);
+    return true;
+}
+
+bool Win32Port::RunsAtHigherIntegrity(Wnd wnd) {
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(H(wnd), &pid);
+    if (pid == 0 || pid == ::GetCurrentProcessId()) return false;
+    // A process that cannot be opened for this query, or a system without integrity levels,
+    // tells nothing: the window is served as usual.
+    HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process) return false;
+    DWORD theirs = 0, ours = 0;
+    const bool known = TokenIntegrity(process, theirs);
+    ::CloseHandle(process);
+    return known && TokenIntegrity(::GetCurrentProcess(), ours) && theirs > ours;
+}
+
+bool Win32Port::IsModifierKeyDown() {
+    for (int key : {VK_SHIFT, VK_CONTROL, VK_MENU, VK_LWIN, VK_RWIN})
+        if (::GetAsyncKeyState(key) & 0x8000) return true;
+    return false;
+}
+
+bool Win32Port::SendMessageResult(Wnd wnd, std::uint32_t message, std::uintptr_t wParam,
+                                  std::intptr_t lParam, std::uint32_t timeoutMs,
+                                  std::intptr_t& result) {
+    DWORD_PTR answer = 0;
+    const bool ok = ::SendMessageTimeoutW(H(wnd), message, wParam, lParam, SMTO_ABORTIFHUNG,
+                                          timeoutMs, &answer) != 0;
+    result = ok ? static_cast<std::intptr_t>(answer) : 0;
+    return ok;
+}
+
+}  // namespace quorlin
