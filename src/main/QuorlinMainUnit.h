@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialogs/QuorlinSettingsUnit.h"
+#include "main/ClipboardKeeper.h"
 #include "main/MainModel.h"
 #include "main/QuorlinWebSearch.h"
 #include "main/SendReport.h"
@@ -205,6 +206,10 @@ private:
     int FPendingReposts = 0;  // WM_PENDINGSEARCH messages that arrived while a search ran
     bool FCloseDeferred = false;
     SendReport FLastReport;
+    // The clipboard's contents before a typed search's word, put back after it; and whether
+    // this search does that (RestoreClipboard on, the clipboard watch off).
+    ClipboardKeeper FClipboardKeeper{port_};
+    bool RestoresClipboard();
 };
 
 }  // namespace quorlin
