@@ -98,6 +98,12 @@ public:
     std::string Cp932ToUtf8(const std::string& cp932) override;
     std::string Utf8ToCp932(const std::string& utf8) override;
 
+    // Win32Clipboard.cpp, with the other clipboard calls.
+    std::uint32_t GetClipboardSequenceNumber() override;
+    bool SaveClipboard(Wnd owner, ClipboardSnapshot& out) override;
+    bool RestoreClipboard(Wnd owner, const ClipboardSnapshot& snapshot,
+                          std::uint32_t expectedSequence) override;
+
 private:
     void* mutex_ = nullptr;  // HANDLE of the named mutex
     unsigned long thread_ = 0;     // the thread that made the port
