@@ -1,8 +1,9 @@
 // The Win32 port's clipboard: the word's text and the marks that keep it out of the clipboard's
 // history, reading the text, the viewer chain, and the contents copied before a search and put
-// back after it.
+// back after it (which formats are copied: common/ClipboardForms.h).
 #include "port/win32/Win32Port.h"
 
+#include "common/ClipboardForms.h"
 #include "port/ClipboardSnapshot.h"
 #include "port/win32/Cp932.h"
 #include "port/win32/Win32Api.h"
@@ -51,41 +52,6 @@ bool PutClipboardData(UINT format, const void* data, std::size_t size) {
 bool PutRegisteredData(const char* name, const void* data, std::size_t size) {
     const UINT format = ::RegisterClipboardFormatW(Cp932::Utf8ToWide(name).c_str());
     return format != 0 && PutClipboardData(format, data, size);
-}
-
-// Formats whose data is something other than global memory (bitmap, palette and metafile
-// handles, a metafile picture that holds one), that the owner draws itself, or whose data only
-// its owner knows how to free. The system makes the image formats CF_DIB and CF_DIBV5 from a
-// bitmap, and a bitmap from them again, so an image comes back all the same.
-bool IsGlobalMemoryFormat(UINT format) {
-    switch (format) {
-    case CF_BITMAP:
-    case CF_METAFILEPICT:
-    case CF_PALETTE:
-    case CF_ENHMETAFILE:
-    case CF_OWNERDISPLAY:
-    case CF_DSPBITMAP:
-    case CF_DSPMETAFILEPICT:
-    case CF_DSPENHMETAFILE:
-        return false;
-    default:
-        break;
-    }
-    if (format >= CF_PRIVATEFIRST && format <= CF_PRIVATELAST) return false;
-    if (format >= CF_GDIOBJFIRST && format <= CF_GDIOBJLAST) return false;
-    return true;
-}
-
-// The object linking library's own records of the program that copied (its live data object):
-// put back without that program they would point to an object that is gone. The library reads
-// the plain formats instead.
-bool IsLinkingRecord(const std::wstring& name) {
-    return name == L"DataObject" || name == L"Ole Private Data" ||
-           name == L"Wine Marshalled DataObject";
-}
-
-bool IsTextForm(UINT format) {
-    return format == CF_UNICODETEXT || format == CF_TEXT || format == CF_OEMTEXT;
 }
 
 // The code page the system converts a text form with, for the locale of CF_LOCALE.
@@ -140,28 +106,18 @@ std::string MadeForm(const std::wstring& text, UINT format, UINT codePage) {
     return bytes + '\0';
 }
 
-// Leaves out the text forms that are exactly what the system makes from the first one with the
-// locale of CF_LOCALE: after the restore it makes them again, byte for byte. A form that differs
-// (text a program put there in its own code page, bytes after the NUL) is kept as it is.
-void LeaveOutMadeTextForms(std::vector<ClipboardFormatData>& formats) {
-    LCID locale = 0;
-    const ClipboardFormatData* first = nullptr;
-    for (const ClipboardFormatData& f : formats) {
-        if (f.name.empty() && f.format == CF_LOCALE && f.bytes.size() >= sizeof(LCID))
-            std::memcpy(&locale, f.bytes.data(), sizeof(LCID));
-        if (!first && f.name.empty() && IsTextForm(f.format)) first = &f;
-    }
-    if (!first || locale == 0) return;
+// What the system makes of one text form as another with the locale's code pages.
+bool MakeTextFormWithLocale(const ClipboardFormatData& from, std::uint32_t format,
+                            std::uint32_t locale, std::string& made) {
+    const UINT fromPage = from.format == CF_UNICODETEXT ? 0 : CodePageOf(locale, from.format);
+    const UINT toPage = format == CF_UNICODETEXT ? 0 : CodePageOf(locale, format);
+    if ((from.format != CF_UNICODETEXT && fromPage == 0) ||
+        (format != CF_UNICODETEXT && toPage == 0))
+        return false;
     std::wstring text;
-    if (!TextOfForm(*first, CodePageOf(locale, first->format), text)) return;
-    const ClipboardFormatData original = *first;
-    std::vector<ClipboardFormatData> kept;
-    for (ClipboardFormatData& f : formats) {
-        const bool made = f.name.empty() && IsTextForm(f.format) && f.format != original.format &&
-                          f.bytes == MadeForm(text, f.format, CodePageOf(locale, f.format));
-        if (!made) kept.push_back(std::move(f));
-    }
-    formats.swap(kept);
+    if (!TextOfForm(from, fromPage, text)) return false;
+    made = MadeForm(text, format, toPage);
+    return true;
 }
 
 }  // namespace
@@ -234,18 +190,15 @@ bool Win32Port::SaveClipboard(Wnd owner, ClipboardSnapshot& out) {
     if (!OpenClipboardRetrying(H(owner))) return false;
     for (UINT format = ::EnumClipboardFormats(0); format != 0;
          format = ::EnumClipboardFormats(format)) {
-        if (!IsGlobalMemoryFormat(format)) continue;
         ClipboardFormatData data;
         data.format = format;
         if (format >= 0xC000) {
             // A registered format is known by its name in other sessions and processes.
             wchar_t name[256];
             const int length = ::GetClipboardFormatNameW(format, name, 256);
-            if (length <= 0) continue;
-            const std::wstring wide(name, static_cast<std::size_t>(length));
-            if (IsLinkingRecord(wide)) continue;
-            data.name = Cp932::WideToUtf8(wide);
+            if (length > 0) data.name = Cp932::WideToUtf8(name, static_cast<std::size_t>(length));
         }
+        if (!IsCopiedFormat(format, data.name)) continue;
         // A delayed format whose owner is gone gives no data.
         const HANDLE handle = ::GetClipboardData(format);
         if (!handle) continue;
@@ -257,7 +210,7 @@ bool Win32Port::SaveClipboard(Wnd owner, ClipboardSnapshot& out) {
         out.formats.push_back(std::move(data));
     }
     ::CloseClipboard();
-    LeaveOutMadeTextForms(out.formats);
+    LeaveOutMadeTextForms(out.formats, MakeTextFormWithLocale);
     return true;
 }
 
