@@ -71,7 +71,8 @@ scenario_clipboard_restore_contents() {
   for round in 1 2; do
     if [ $round = 1 ]; then
       fixture_start_exe fixture_clip.exe "CLIP$round" --format unicode --text "利用者の文 text" \
-        --image --files 'C:\docs\a.txt|C:\写真\b.png' --registered 'HTML Format=<b>太字</b>'
+        --image --files 'C:\docs\a.txt|C:\写真\b.png' --registered 'HTML Format=<b>太字</b>' \
+        --delayed 'Late Format=late data'
       word="restoreword"
     else
       fixture_start_exe fixture_clip.exe "CLIP$round" --format text --ansi-hex 87908160414243 \
@@ -94,7 +95,10 @@ scenario_clipboard_restore_contents() {
     fi
     note "round $round: $(wc -l <"$after") formats back byte for byte; A and B searched \"$word\""
   done
-  # Round 1's forms, checked against what the program put there: the image, the files, the text.
+  # Round 1's forms, checked against what the program put there: the image, the files, the text,
+  # the format it rendered when asked.
+  [ "$(clr_format "$E2E_DIR/after-1.txt" "Late" | cut -d' ' -f4)" = "$(printf 'late data' | od -An -tx1 | tr -d ' \n')" ] ||
+    fail "the delayed format after the search: $(clr_format "$E2E_DIR/after-1.txt" Late)"
   grep -qE '^8 - 28000000' "$E2E_DIR/after-1.txt" || fail "no CF_DIB after the search"
   grep -qE '^15 - 14000000' "$E2E_DIR/after-1.txt" || fail "no CF_HDROP after the search"
   [ "$(clr_format "$E2E_DIR/after-1.txt" 13 | cut -d' ' -f3)" = "$(clr_utf16_hex "利用者の文 text")" ] ||
@@ -157,5 +161,36 @@ scenario_clipboard_word_marks() {
     [ "$(cut -d' ' -f3 <<<"$line")" = 00000000 ] || fail "$name holds $(cut -d' ' -f3 <<<"$line"), not the DWORD 0"
   done
   note "the word carries $(grep -cE '^[0-9]+ (Exclude|Can)' "$dump") marks"
+  quorlin_close
+}
+
+# The program that owns the clipboard has stopped answering: reading its contents would wait for
+# it (it renders one format only when asked), so nothing is kept. The search goes on after one
+# bounded wait, and the word stays on the clipboard, as without the setting. (Under Wine opening
+# the clipboard of a hung owner takes 5 s of its own, with or without the setting.)
+e2e_needs_quorlin clipboard_restore_owner_hung
+e2e_timeout clipboard_restore_owner_hung 90
+scenario_clipboard_restore_owner_hung() {
+  quorlin_prepare
+  clr_dict A
+  clr_ini "RestoreClipboard=1" A
+  quorlin_start
+  clr_idle
+  fixture_start_exe fixture_clip.exe OWNER --text "held by a hung program" --delayed 'Late Format=late data'
+  expect_log OWNER '^[0-9]+ set ok '
+  drv post --hwnd "${FX_MAIN[OWNER]}" --msg $((0x8000 + 0x48)) --wparam 20000 >/dev/null ||
+    fail "cannot post the hang message to the owner"
+  wait_log OWNER '^[0-9]+ hang ms=' 5 || fail "the owner did not stop"
+  local start
+  start="$(drv now)"
+  quorlin_search "hungowner"
+  clr_expect_searched A "hungowner"
+  local took=$(( $(first_time A 'text=hungowner') - start ))
+  [ "$took" -lt 9000 ] || fail "the search reached A after $took ms"
+  drv ping --hwnd "$Q_HWND" --timeout-ms 1000 >/dev/null || fail "Quorlin does not answer"
+  clr_idle
+  expect_no_log OWNER '^[0-9]+ (awake|render)'
+  [ "$(drv clipboard-get)" = "hungowner" ] || fail "the clipboard holds \"$(drv clipboard-get)\""
+  note "A searched $took ms after the click while the clipboard's owner hung"
   quorlin_close
 }
