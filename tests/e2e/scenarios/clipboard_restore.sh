@@ -44,7 +44,7 @@ clr_format() { awk -v f="$2" '$1 == f || $2 == f' "$1"; }
 # Waits until Quorlin has handled everything posted to it so far, a search that runs included.
 clr_idle() {
   drv idle --hwnd "$Q_HWND" --child-class Button --child-visible --button-text 送信 \
-    --timeout-ms "${1:-30000}" >/dev/null || fail "Quorlin does not get idle"
+    --timeout-ms 30000 >/dev/null || fail "Quorlin does not get idle"
 }
 
 clr_expect_searched() {
