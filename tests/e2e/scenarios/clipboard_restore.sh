@@ -194,3 +194,31 @@ scenario_clipboard_restore_owner_hung() {
   note "A searched $took ms after the click while the clipboard's owner hung"
   quorlin_close
 }
+
+# The program that copied has ended without rendering the format it promised: that format is not
+# put back (Windows still lists it and gives no data; Wine drops it when its owner ends), the rest
+# comes back, though no program owns it any more.
+e2e_needs_quorlin clipboard_restore_owner_gone
+e2e_timeout clipboard_restore_owner_gone 90
+scenario_clipboard_restore_owner_gone() {
+  quorlin_prepare
+  clr_dict A
+  clr_ini "RestoreClipboard=1" A
+  quorlin_start
+  clr_idle
+  fixture_start_exe fixture_clip.exe GONE --text "left behind" --image --delayed 'Late Format=late data'
+  expect_log GONE '^[0-9]+ set ok '
+  we_kill_pid "${FX_PID[GONE]}"
+  local before="$E2E_DIR/before.txt" after="$E2E_DIR/after.txt"
+  clr_dump "$before"
+  quorlin_search "goneword"
+  clr_expect_searched A "goneword"
+  clr_idle
+  clr_dump "$after"
+  if ! cmp -s <(grep -v ' Late Format ' "$before") "$after"; then
+    diff "$before" "$after" >&2
+    fail "the clipboard after the search is not what could be read before it (see the diff)"
+  fi
+  expect_no_log GONE '^[0-9]+ render'
+  quorlin_close
+}
