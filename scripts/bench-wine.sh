@@ -6,10 +6,12 @@
 #   profile   bench_profile.exe (INI file against the profile functions), when it is built
 #   dialog    the settings dialog's opening (menu command until it answers) against a program
 #             that opens a dialog of as many plain controls; and the cost of its font list
+#   clipboard keeping and putting back the clipboard (RestoreClipboard) against the word's copy
+#             alone, with text or text and an image on the clipboard, 16 and 64 windows open
 # Figures only: nothing here passes or fails on a speed target; the exit code is non-zero only
 # when a benchmark could not be carried out.
 #
-# usage: scripts/bench-wine.sh [--quick] [--breakdown] [--only startup,send,profile,dialog]
+# usage: scripts/bench-wine.sh [--quick] [--breakdown] [--only startup,send,profile,dialog,clipboard]
 #   --quick       fewer repetitions (a smoke run)
 #   --breakdown   also the minimal sender with the tool's ForceBringToTop step against the plain
 #                 one: how much of the send overhead that one step accounts for
@@ -23,7 +25,7 @@
 set -uo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-only="startup,send,profile,dialog"
+only="startup,send,profile,dialog,clipboard"
 quick=0
 breakdown=0
 while [ $# -gt 0 ]; do
@@ -68,6 +70,7 @@ MINIMAL_SENDER="$(find_exe minimal_sender.exe)"
 FIXTURE="$(find_exe fixture_dict.exe)"
 PROFILE="$(find_exe bench_profile.exe)"
 BENCH_DIALOG="$(find_exe bench_dialog.exe)"
+BENCH_CLIPBOARD="$(find_exe bench_clipboard.exe)"
 MINIMAL_DIALOG="$(find_exe minimal_dialog.exe)"
 QUORLIN="${QUORLIN_EXE:-$(find_exe Quorlin.exe)}"
 for v in BENCH_STARTUP BENCH_SEND MINIMAL_WINDOW MINIMAL_SENDER; do
@@ -190,6 +193,17 @@ if wanted profile; then
     run_win profile 240 --cwd "$WORK/profile" "$WORK/profile/$(basename "$PROFILE")"
   else
     echo "bench_profile.exe is not built; skipped"
+  fi
+  echo
+fi
+
+# --- the clipboard kept and put back ------------------------------------------------------------
+if wanted clipboard; then
+  echo "== clipboard kept and put back"
+  if [ -n "$BENCH_CLIPBOARD" ]; then
+    run_win clipboard 240 "$BENCH_CLIPBOARD"
+  else
+    echo "bench_clipboard.exe is not built; skipped"
   fi
   echo
 fi

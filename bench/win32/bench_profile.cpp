@@ -177,6 +177,9 @@ public:
     std::string Utf8ToCp932(const std::string& utf8) override {
         return Narrow(fixture::FromCodePage(utf8, CP_UTF8));
     }
+    std::uint32_t GetClipboardSequenceNumber() override { return 0; }
+    bool SaveClipboard(Wnd, ClipboardSnapshot&) override { return false; }
+    bool RestoreClipboard(Wnd, const ClipboardSnapshot&, std::uint32_t) override { return false; }
 };
 
 // --- The same load and save through the profile functions, one call per key ------------------

@@ -28,7 +28,7 @@ void TQuorlinMain::btnSendClick() {
     view_.Refresh(MainPart::WordBox);
 
     if (!FClipboardTriggered) {
-        if (!port_.SetClipboardText(view_.Handle(), cmbWord.text))
+        if (!FClipboardKeeper.PutWord(view_.Handle(), cmbWord.text, RestoresClipboard()))
             throw std::runtime_error("クリップボードを開けません");
         // With the watch on, the clipboard change itself starts the search.
         if (IsMenuChecked(idDetectClipboardChange)) return;
@@ -41,6 +41,7 @@ void TQuorlinMain::btnSendClick() {
     struct SearchEnd {
         TQuorlinMain& main;
         ~SearchEnd() {
+            main.FClipboardKeeper.RestoreAfterRun(main.view_.Handle(), main.RestoresClipboard());
             main.FSearching = false;
             for (; main.FPendingReposts > 0; --main.FPendingReposts)
                 main.port_.PostMessage(main.view_.Handle(), msg::WM_PENDINGSEARCH, 0, 0);

@@ -597,7 +597,13 @@ void TQuorlinMain::WMDrawClipboard() {
     if (FNextClipViewer != 0)
         port_.SendMessageTimeout(FNextClipViewer, msg::WM_DRAWCLIPBOARD, 0, 0, kChainTimeoutMs);
     if (!view_.IsVisible() || !IsMenuChecked(idDetectClipboardChange)) return;
+    // The contents a search put back are the user's earlier copy, not a new one.
+    if (FClipboardKeeper.IsOwnRestore()) return;
     SearchClipboardText();
+}
+
+bool TQuorlinMain::RestoresClipboard() {
+    return FIniData->RestoreClipboard && !IsMenuChecked(idDetectClipboardChange);
 }
 
 void TQuorlinMain::WMChangeCBChain(Wnd removed, Wnd next) {

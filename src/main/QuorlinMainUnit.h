@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialogs/QuorlinSettingsUnit.h"
+#include "main/ClipboardKeeper.h"
 #include "main/MainModel.h"
 #include "main/QuorlinWebSearch.h"
 #include "main/SendReport.h"
@@ -207,6 +208,10 @@ private:
     bool FCloseDeferred = false;
     SendReport FLastReport;
     PendingMarkers FPendingMarkers;  // the send sequence's, from one search to the next
+    // The clipboard's contents before a typed search's word, put back after it; and whether
+    // this search does that (RestoreClipboard on, the clipboard watch off).
+    ClipboardKeeper FClipboardKeeper{port_};
+    bool RestoresClipboard();
 };
 
 }  // namespace quorlin

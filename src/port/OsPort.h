@@ -19,6 +19,8 @@
 #include <functional>
 #include <string>
 
+#include "port/ClipboardSnapshot.h"
+
 namespace quorlin {
 
 // A window handle as an integer; 0 means "no window".
@@ -213,7 +215,9 @@ public:
 
     // --- Clipboard ---------------------------------------------------------------------
     // Puts the UTF-8 text as CF_UNICODETEXT (exactly), CF_TEXT (the system's conversion to code
-    // page 932) and CF_LOCALE Japanese. Retries opening for a short while.
+    // page 932) and CF_LOCALE Japanese, marked with the three formats that keep it out of the
+    // clipboard history, the cloud clipboard and monitoring tools (each holding the DWORD 0).
+    // Retries opening for a short while.
     virtual bool SetClipboardText(Wnd owner, const std::string& utf8) = 0;
     // Reads CF_UNICODETEXT in UTF-8, else CF_TEXT converted from code page 932. `utf8` is empty
     // and the result true when the clipboard holds no text; false when it cannot be opened.
@@ -281,6 +285,25 @@ public:
         result = 0;
         return false;
     }
+
+    // --- Clipboard contents kept and put back -----------------------------------------
+    // The clipboard's sequence number (GetClipboardSequenceNumber): it changes with every
+    // change of the clipboard's contents, whoever makes it.
+    virtual std::uint32_t GetClipboardSequenceNumber() = 0;
+    // Copies the clipboard's contents: every format whose data is global memory and can be
+    // read. A format that cannot be read (a bitmap or metafile handle, private data, a delayed
+    // format whose owner is gone) is left out. A text form that is just what the system makes
+    // from the first text form is left out as well: it is made again the same way. Nothing is
+    // read when the clipboard's owner is another program's window that does not answer (reading
+    // a delayed format would wait for it). False when nothing could be read. The rules of what
+    // is copied: common/ClipboardForms.h.
+    virtual bool SaveClipboard(Wnd owner, ClipboardSnapshot& out) = 0;
+    // Empties the clipboard and puts the snapshot's formats on it, with `owner` as its owner;
+    // but only while the clipboard still holds what `owner` put there last and its sequence
+    // number is `expectedSequence` (checked with the clipboard open, so that no other program's
+    // copy can come between). Whether it was put back.
+    virtual bool RestoreClipboard(Wnd owner, const ClipboardSnapshot& snapshot,
+                                  std::uint32_t expectedSequence) = 0;
 };
 
 }  // namespace quorlin

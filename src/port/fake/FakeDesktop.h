@@ -134,8 +134,19 @@ public:
     bool clipboardHasText = false;
     std::string clipboardText;  // UTF-8, as the word's texts cross the port
     Wnd clipboardViewer = 0;  // head of the viewer chain
-    // Called after each successful SetClipboardText, as Windows then notifies the viewer chain.
+    // Called after each successful SetClipboardText (and RestoreClipboard, and another
+    // program's copy), as Windows then notifies the viewer chain.
     std::function<void()> onClipboardChanged;
+    // The clipboard's formats besides the text above (CF_UNICODETEXT), in order; its sequence
+    // number, raised by every change; and its owner (0 after a copy by no window).
+    ClipboardSnapshot clipboardFormats;
+    std::uint32_t clipboardSequence = 1;
+    Wnd clipboardOwner = 0;
+    // Formats that SaveClipboard cannot read (a delayed format whose owner is gone): left out.
+    std::set<std::uint32_t> unreadableFormats;
+    // Another program copies: `contents` replace the clipboard's (a CF_UNICODETEXT format
+    // becomes the text), the sequence number rises and the viewer chain is notified.
+    void CopyByOtherProgram(const ClipboardSnapshot& contents, Wnd owner = 0);
     std::map<int, FakeHotKey> hotkeys;                  // id -> registration
     std::set<std::pair<std::uint32_t, std::uint32_t>> heldByOthers;  // (modifiers, key)
     std::map<std::uint16_t, std::string> atoms;  // names in UTF-8
@@ -241,6 +252,12 @@ public:
     // Through iconv's CP932, as TextToCp932: a character that code page 932 lacks becomes "?".
     std::string Cp932ToUtf8(const std::string& cp932) override;
     std::string Utf8ToCp932(const std::string& utf8) override;
+    // Text as CF_UNICODETEXT bytes: UTF-16 little-endian with its terminating NUL. The
+    // clipboard's contents in these calls: the text as such a format, then clipboardFormats.
+    std::uint32_t GetClipboardSequenceNumber() override;
+    bool SaveClipboard(Wnd owner, ClipboardSnapshot& out) override;
+    bool RestoreClipboard(Wnd owner, const ClipboardSnapshot& snapshot,
+                          std::uint32_t expectedSequence) override;
 
     // --- Sending: receipts and waits (FakeDesktopSend.cpp) --------------------------------
     // Makes `wnd` a text box (or gives its record). Posted messages then act on it.
@@ -266,6 +283,9 @@ private:
     // The boxes handle the messages due by now, each in the order they were posted.
     void RunBoxes();
     void HandleInBox(FakeBox& box, const FakeBox::Posted& m);
+
+    // Makes `contents` the clipboard's (see CopyByOtherProgram), without notifying.
+    void ReplaceClipboard(const ClipboardSnapshot& contents, Wnd owner);
 
     bool ShouldFail(const std::string& fn);  // consumes one injected failure of fn
     FakeCall& Log(const std::string& fn, Wnd wnd = 0, std::uint64_t a = 0, std::uint64_t b = 0,

@@ -106,6 +106,12 @@ public:
                            std::intptr_t lParam, std::uint32_t timeoutMs,
                            std::intptr_t& result) override;
 
+    // Win32Clipboard.cpp, with the other clipboard calls.
+    std::uint32_t GetClipboardSequenceNumber() override;
+    bool SaveClipboard(Wnd owner, ClipboardSnapshot& out) override;
+    bool RestoreClipboard(Wnd owner, const ClipboardSnapshot& snapshot,
+                          std::uint32_t expectedSequence) override;
+
 private:
     void* mutex_ = nullptr;  // HANDLE of the named mutex
     unsigned long thread_ = 0;     // the thread that made the port

@@ -1,5 +1,5 @@
-// The Win32 adapter's files, clipboard, hotkeys, atoms and mutex; windows, input, the system,
-// DDE and the shell are in Win32Port.cpp.
+// The Win32 adapter's files, hotkeys, atoms and mutex; the clipboard is in Win32Clipboard.cpp;
+// windows, input, the system, DDE and the shell are in Win32Port.cpp.
 #include "port/win32/Win32Port.h"
 
 #include "port/win32/Cp932.h"
@@ -53,32 +53,6 @@ bool WriteAll(HANDLE file, const std::string& bytes) {
         done += written;
     }
     return true;
-}
-
-// The clipboard may be held by another program for a moment: try for about 100 ms.
-bool OpenClipboardRetrying(HWND owner) {
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        if (::OpenClipboard(owner)) return true;
-        ::Sleep(10);
-    }
-    return false;
-}
-
-bool PutClipboardData(UINT format, const void* data, std::size_t size) {
-    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, size);
-    if (!memory) return false;
-    void* target = ::GlobalLock(memory);
-    if (!target) {
-        ::GlobalFree(memory);
-        return false;
-    }
-    std::memcpy(target, data, size);
-    ::GlobalUnlock(memory);
-    if (!::SetClipboardData(format, memory)) {
-        ::GlobalFree(memory);
-        return false;
-    }
-    return true;  // the clipboard owns the memory now
 }
 
 }  // namespace
@@ -249,56 +223,6 @@ std::string Win32Port::Utf8ToText(const std::string& utf8, TextEncoding to) {
     if (to == TextEncoding::Utf8 || utf8.empty()) return utf8;
     if (to == TextEncoding::Cp932) return Cp932::Utf8ToCp932(utf8);
     return WideToUtf16Le(Cp932::Utf8ToWide(utf8));
-}
-
-// --- Clipboard ------------------------------------------------------------------------------
-
-bool Win32Port::SetClipboardText(Wnd owner, const std::string& utf8) {
-    if (!OpenClipboardRetrying(H(owner))) return false;
-    bool ok = ::EmptyClipboard() != FALSE;
-    if (ok) {
-        // The text ends at the first NUL, as CF_TEXT would, so all forms hold the same text.
-        const std::wstring wide = Cp932::Utf8ToWide(std::string(utf8.c_str()));
-        ok = PutClipboardData(CF_UNICODETEXT, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
-        // A program that reads bytes gets what the system makes of the text in code page 932.
-        const std::string bytes = Cp932::ToCp932(wide);
-        PutClipboardData(CF_TEXT, bytes.c_str(), bytes.size() + 1);
-        const LCID japanese = MAKELCID(MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN),
-                                       SORT_DEFAULT);
-        PutClipboardData(CF_LOCALE, &japanese, sizeof(japanese));
-    }
-    ::CloseClipboard();
-    return ok;
-}
-
-bool Win32Port::GetClipboardText(Wnd owner, std::string& utf8) {
-    if (!OpenClipboardRetrying(H(owner))) return false;
-    utf8.clear();
-    if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
-        if (const auto* chars = static_cast<const wchar_t*>(::GlobalLock(data))) {
-            const std::size_t limit = ::GlobalSize(data) / sizeof(wchar_t);
-            std::size_t length = 0;
-            while (length < limit && chars[length] != L'\0') ++length;
-            utf8 = Cp932::WideToUtf8(chars, length);
-            ::GlobalUnlock(data);
-        }
-    } else if (HANDLE bytes = ::GetClipboardData(CF_TEXT)) {
-        if (const auto* chars = static_cast<const char*>(::GlobalLock(bytes))) {
-            const std::size_t limit = ::GlobalSize(bytes);
-            std::size_t length = 0;
-            while (length < limit && chars[length] != '\0') ++length;
-            utf8 = Cp932::ToUtf8(std::string(chars, length));
-            ::GlobalUnlock(bytes);
-        }
-    }
-    ::CloseClipboard();
-    return true;
-}
-
-Wnd Win32Port::SetClipboardViewer(Wnd wnd) { return W(::SetClipboardViewer(H(wnd))); }
-
-bool Win32Port::ChangeClipboardChain(Wnd wnd, Wnd next) {
-    return ::ChangeClipboardChain(H(wnd), H(next)) != FALSE;
 }
 
 // --- Hotkeys, atoms, mutex ------------------------------------------------------------------
