@@ -539,7 +539,7 @@ void TQuorlinMain::StepDictionary(bool next) {
             candidates.push_back(GetTopLevelWindow(port_, h));
             continue;
         }
-        Wnd w = port_.FindWindow(nullptr, &title);
+        Wnd w = FindWindowByCaption(port_, title);
         if (w == 0 && d.ExactCaption() == 0) {
             const std::string frameClass = d.FrameClass();
             w = port_.FindWindow(&frameClass, nullptr);

@@ -158,7 +158,7 @@ void TQuorlinMain::SendToDestinations() {
             // The DDE dictionary gets a poke instead of the paste.
             if (Contains(title, kLongmanTitle) && frameClass == kLongmanFrameClass) {
                 const std::string cls = kLongmanFrameClass;
-                const Wnd frame = port_.FindWindow(&cls, &title);
+                const Wnd frame = FindWindowByCaption(port_, title, &cls);
                 if (frame == 0) continue;
                 if (activate) {
                     ForceBringToTop(port_, answers, frame);
