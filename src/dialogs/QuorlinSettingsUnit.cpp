@@ -611,7 +611,7 @@ std::string TQuorlinSettings::HelpUrl(const std::string& helpFile, SettingsPage 
 
 void TQuorlinSettings::btnHelpClick() {
     const std::string helpFile = ChangeFileExt(port_.GetModuleFileName(), ".html");
-    port_.ShellOpen(view_.Handle(), HelpUrl(helpFile, ActivePage()), 1);
+    OpenHelp(port_, view_.Handle(), helpFile, HelpUrl(helpFile, ActivePage()));
 }
 
 std::string TQuorlinSettings::MsecToText(std::int32_t msec) {

@@ -294,7 +294,7 @@ void TQuorlinMain::mniDetectClipboardChangeClick() {
     FIniData->DetectClipboardChange = checked;
 }
 
-void TQuorlinMain::mniHelpClick() { port_.ShellOpen(view_.Handle(), HelpFileName(), 1); }
+void TQuorlinMain::mniHelpClick() { OpenHelp(port_, view_.Handle(), HelpFileName()); }
 
 void TQuorlinMain::About1Click() {
     const std::string text =

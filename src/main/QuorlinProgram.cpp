@@ -52,4 +52,10 @@ bool ClaimFirstInstance(OsPort& port) {
     return false;
 }
 
+void OpenHelp(OsPort& port, Wnd owner, const std::string& helpFile, const std::string& target) {
+    if (port.ShellOpen(owner, target.empty() ? helpFile : target, 1)) return;
+    port.MessageBox(owner, "ヘルプファイルを開けません。\r\n" + helpFile, kApplicationTitle,
+                    mb::OK | mb::ICONERROR);
+}
+
 }  // namespace quorlin

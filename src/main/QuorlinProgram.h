@@ -1,6 +1,8 @@
 // Program entry and the single instance.
 #pragma once
 
+#include <string>
+
 #include "port/OsPort.h"
 
 namespace quorlin {
@@ -15,5 +17,11 @@ constexpr const char* kApplicationTitle = "クォーリン";
 // creating a window. When the first instance has no window yet, a second start waits for it up
 // to 5 seconds. The first instance keeps the mutex until it ends.
 bool ClaimFirstInstance(OsPort& port);
+
+// Opens the help page `helpFile` (the page itself, or `target`, the URL of one of its sections).
+// When the shell cannot open it (no program is registered for .html files, the file is gone),
+// an error box owned by `owner` names the file.
+void OpenHelp(OsPort& port, Wnd owner, const std::string& helpFile,
+              const std::string& target = std::string());
 
 }  // namespace quorlin

@@ -187,6 +187,20 @@ TEST_F(MainWindowTest, HelpOpensThePageBesideTheExecutable) {
     EXPECT_EQ(desk.shellOpened[0], (dir / "Quorlin.html").string());
 }
 
+TEST_F(MainWindowTest, HelpThatCannotBeOpenedSaysSoWithItsPath) {
+    // As in a system where no program opens .html files.
+    Create();
+    desk.ClearLog();
+    desk.Fail("ShellOpen");
+    main->MenuCommand(idHelp);
+    const auto boxes = desk.Calls("MessageBox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].wnd, view.handle);
+    EXPECT_EQ(boxes[0].a, mb::OK | mb::ICONERROR);
+    EXPECT_EQ(boxes[0].text, "クォーリン\nヘルプファイルを開けません。\r\n" +
+                                 (dir / "Quorlin.html").string());
+}
+
 TEST_F(MainWindowTest, ExitRequestsClose) {
     Create();
     main->MenuCommand(idExit);

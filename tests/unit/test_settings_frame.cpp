@@ -618,6 +618,19 @@ TEST_F(SettingsFixture, HelpOpensThePageSectionBesideTheExecutable) {
               "file://server/share/Q%231/Quorlin.html#page-dictionaries");
 }
 
+TEST_F(SettingsFixture, HelpThatCannotBeOpenedSaysSoWithItsPath) {
+    desk.moduleFileName = "C:\\Quorlin\\Quorlin.exe";
+    Open(SettingsIni({}));
+    desk.ClearLog();
+    desk.Fail("ShellOpen");
+    dlg->Click(SC::btnHelp);
+    const auto boxes = desk.Calls("MessageBox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].wnd, view.handle);
+    EXPECT_EQ(boxes[0].a, mb::OK | mb::ICONERROR);
+    EXPECT_EQ(boxes[0].text, "クォーリン\nヘルプファイルを開けません。\r\nC:\\Quorlin\\Quorlin.html");
+}
+
 TEST(SettingsHelp, EveryPageHasItsSectionInTheHelpPage) {
     const std::filesystem::path html =
         std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "resources" / "Quorlin.html";
