@@ -243,10 +243,24 @@ void TQuorlinMain::LayoutControls() {
     inLayout = false;
 }
 
+int TQuorlinMain::MinimumWidth() const {
+    constexpr int kWordBoxMinimum = 64;
+    const int h = view_.MeasureComboHeight(cmbWord.font);
+    const int frame = view_.WindowRect().width() - view_.ClientWidth();
+    return frame + Scale(kWordBoxMinimum) + 2 * h + Scale(24);
+}
+
 void TQuorlinMain::WMSizing(Rect& proposed) {
     const Rect current = view_.WindowRect();
     proposed.top = current.top;
     proposed.bottom = current.top + current.height();
+    const int minimum = MinimumWidth();
+    if (proposed.width() >= minimum) return;
+    // The edge that moved stops; the other stays where it is.
+    if (proposed.left != current.left && proposed.right == current.right)
+        proposed.left = proposed.right - minimum;
+    else
+        proposed.right = proposed.left + minimum;
 }
 
 void TQuorlinMain::SetStayOnTop(bool value) {

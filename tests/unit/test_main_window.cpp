@@ -71,6 +71,42 @@ TEST_F(MainWindowTest, SizingKeepsTheHeight) {
     EXPECT_EQ(proposed.bottom, before.bottom);
 }
 
+TEST_F(MainWindowTest, SizingStopsWhereTheWordBoxKeepsItsMinimumWidthAtEveryDpi) {
+    struct Case {
+        int dpi;
+        int fontSize;
+    };
+    for (const Case& c : {Case{96, 9}, Case{144, 9}, Case{144, 14}, Case{192, 9}}) {
+        view.dpi = c.dpi;
+        Create("[Quorlin]\r\nX=40\r\nY=50\r\nWidth=600\r\nFontSize=" +
+               std::to_string(c.fontSize) + "\r\n");
+        const Rect before = view.WindowRect();
+        // 64 pixels of the 96-dpi design, scaled.
+        const int wordBoxMinimum = (64 * c.dpi + 48) / 96;
+        const std::string name = std::to_string(c.dpi) + " dpi, " + std::to_string(c.fontSize) + " pt";
+
+        Rect right{before.left, before.top, before.left + 60, before.bottom};  // right edge dragged in
+        main->WMSizing(right);
+        EXPECT_EQ(right.left, before.left) << name;
+        view.SetWindowBounds(right.left, right.top, right.width());
+        main->FormResize();
+        EXPECT_EQ(main->cmbWord.bounds.width(), wordBoxMinimum) << name;
+        EXPECT_EQ(main->MinimumWidth(), right.width()) << name;
+
+        view.SetWindowBounds(before.left, before.top, before.width());
+        main->FormResize();
+        Rect left{before.right - 60, before.top, before.right, before.bottom};  // left edge
+        main->WMSizing(left);
+        EXPECT_EQ(left.right, before.right) << name;
+        EXPECT_EQ(left.width(), main->MinimumWidth()) << name;
+
+        Rect wide{before.left, before.top, before.left + 500, before.bottom};  // wide enough
+        main->WMSizing(wide);
+        EXPECT_EQ(wide.width(), 500) << name;
+        main.reset();
+    }
+}
+
 TEST_F(MainWindowTest, CreationAppliesTheSettings) {
     Create("[Quorlin]\r\nStayOnTop=0\r\nDetectClipboardChange=1\r\nFontName=Arial\r\n"
            "FontSize=12\r\n");
