@@ -9,6 +9,7 @@
 #include "common/PathText.h"
 #include "common/CommandLine.h"
 #include "common/WindowToolkit.h"
+#include "QuorlinVersion.h"
 #include "main/QuorlinProgram.h"
 #include "main/QuorlinWebSearch.h"
 #include "settings/IniFile.h"
@@ -313,7 +314,7 @@ void TQuorlinMain::mniHelpClick() { OpenHelp(port_, view_.Handle(), HelpFileName
 void TQuorlinMain::About1Click() {
     const std::string text =
         "複数辞書ソフトの一括検索ツール「クォーリン」\r\n"
-        "Version 0.2 β4\r\n"
+        "Version " QUORLIN_VERSION_TEXT "\r\n"
         "\r\n"
         "Copyright (C) 2026 Quorlin developers\r\n"
         "\r\n"

@@ -203,6 +203,7 @@ TEST_F(MainWindowTest, AlwaysOnTopToggles) {
     EXPECT_TRUE(main->IniData().StayOnTop);
 }
 
+// The version is the one project() in CMakeLists.txt sets, handed to this test separately.
 TEST_F(MainWindowTest, AboutBoxShowsTheSixLines) {
     Create();
     main->MenuCommand(idAbout);
@@ -211,7 +212,8 @@ TEST_F(MainWindowTest, AboutBoxShowsTheSixLines) {
     EXPECT_EQ(boxes[0].a, mb::OK | mb::ICONINFORMATION);
     EXPECT_EQ(boxes[0].text,
               "クォーリンのバージョン情報\n"
-              "複数辞書ソフトの一括検索ツール「クォーリン」\r\nVersion 0.2 β4\r\n\r\n"
+              "複数辞書ソフトの一括検索ツール「クォーリン」\r\nVersion " QUORLIN_PROJECT_VERSION
+              "\r\n\r\n"
               "Copyright (C) 2026 Quorlin developers\r\n\r\n"
               "遺伝子組み換え大豆は使用していません。");
 }
