@@ -51,6 +51,8 @@ scenario_settings_capture_system_keys() {
   { printf '[Quorlin]\nX=20\nY=20\n[Dictionaries]\n0=%s\n' \
       '"Quorlin Absent",QuorlinAbsent,10,10,Edit,0,,'; } | ini_write
   quorlin_start
+  local before
+  before="$(md5sum <"$Q_INI")"
   settings_open
   settings_page 4
   sd mouse --control edtSendHotKey >/dev/null || fail "cannot click the send hotkey edit"
@@ -76,8 +78,12 @@ scenario_settings_capture_system_keys() {
   drv key --vk 0x09 --mods ctrl,shift >/dev/null  # Ctrl+Shift+Tab
   sleep 0.3
   [ "$(sd send --control PageControl1 --msg 0x130B)" = 4 ] || fail "Ctrl+PageUp, Ctrl+Shift+Tab did not come back to page 4"
-  # Esc closes the dialog as キャンセル, writing nothing.
+  # Esc closes the dialog as キャンセル, writing nothing, though the send hotkey edit holds a
+  # new combination (Alt + Q): the file keeps its bytes.
+  sd mouse --control edtSendHotKey >/dev/null || fail "cannot click the send hotkey edit"
+  sleep 0.3
   drv key --vk 0x1B >/dev/null
   drv wait-gone --hwnd "$SD_HWND" --timeout-ms 5000 >/dev/null || fail "Esc did not close the dialog"
+  [ "$(md5sum <"$Q_INI")" = "$before" ] || fail "Esc with edits pending changed the INI file"
   quorlin_close
 }
