@@ -136,21 +136,55 @@ public:
     std::string DropRecordAt(Point screenPoint, Rect* windowRect = nullptr);
 
 private:
+    // The whole dialog: the pages in turn (each step's order is given in the function).
     void LoadControls();
     void StoreControls();
-    bool ValidateControls();
+    bool ValidateControls();  // the first page whose check fails warns and stops
+
+    // --- The pages, one file each under dialogs/pages -------------------------------------
+    // Load fills a page's controls from FIniCopy; Check warns of the page's first fault and
+    // returns false; Store writes the page's controls into FIniCopy.
+    void LoadGeneralPage();
+    bool CheckGeneralPage();
+    void StoreGeneralPage();
+    void LoadDestSetPage();
+    bool CheckDestSetPage();
+    void StoreDestSetPage();
+    void LoadGroupPage();
+    bool CheckGroupPage();
+    void StoreGroupPage();
+    void LoadDicPage();
+    bool CheckDicPage();
+    void StoreDicPage();
+    void LoadHotkeyPage();
+    bool CheckHotkeyPage();
+    void StoreHotkeyPage();
+    void LoadIntervalPage();
+    bool CheckIntervalPage();
+    void StoreIntervalPage();
+    void LoadOptionsPage();
+    bool CheckOptionsPage();
+    void StoreOptionsPage();
+
+    // 送信先
     void SyncDestList();
-    enum class Direction { Up, Down };
-    void StepSeconds(SettingsControl edit, std::int32_t maximum, Direction direction,
-                     std::int32_t step, std::int32_t minimum);
-    void Set(SettingsControl c);  // asks the view to render a control
-    void RefreshAll();
-    void SetCaptureText(SettingsControl edit, const std::string& text);
     void FillDestRows();
+    // グループ, 辞書別
     void RefreshGroupChecks();
     void RefreshDictionaryPage();
     void SelectDictionary(int index);
+    // ホットキー
+    void SetCaptureText(SettingsControl edit, const std::string& text);
+    // 送信間隔: the ▲ / ▼ panels.
+    void ArrowPanelDown(SettingsControl panel);
+    void ArrowPanelUp(SettingsControl panel);
     void RaiseArrowPanels();
+    enum class Direction { Up, Down };
+    void StepSeconds(SettingsControl edit, std::int32_t maximum, Direction direction,
+                     std::int32_t step, std::int32_t minimum);
+
+    void Set(SettingsControl c);  // asks the view to render a control
+    void RefreshAll();
     bool Warn(const std::string& text);  // shows a warning; returns false
 
     OsPort& port_;

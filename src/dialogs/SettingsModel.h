@@ -54,6 +54,18 @@ enum class SettingsControl {
 };
 
 constexpr std::size_t kSettingsControlCount = static_cast<std::size_t>(SettingsControl::Count);
+constexpr int kSettingsPageCount = static_cast<int>(SettingsPage::Count);
+
+// What the frame knows of a page: its sheet, its tab caption, its help context and the anchor
+// of its section in the help page.
+struct SettingsPageInfo {
+    SettingsControl sheet;
+    const char* caption;
+    int helpContext;
+    const char* helpAnchor;
+};
+// In page-index order.
+extern const SettingsPageInfo kSettingsPages[kSettingsPageCount];
 
 // The window id (WM_COMMAND / WM_NOTIFY) of a control.
 constexpr int SettingsControlId(SettingsControl c) { return 3000 + static_cast<int>(c); }
@@ -69,6 +81,12 @@ constexpr bool IsHotKeyCaptureEdit(SettingsControl c) {
     return c == SettingsControl::edtSendHotKey || c == SettingsControl::edtActivateHotKey ||
            c == SettingsControl::edtNextDicHotKey || c == SettingsControl::edtPrevDicHotKey ||
            c == SettingsControl::edtActivateAppHotKey || c == SettingsControl::edtDicGrpShortcut;
+}
+
+// The ▲ / ▼ panels beside the seconds edits of the 送信間隔 page.
+constexpr bool IsArrowPanel(SettingsControl c) {
+    return c == SettingsControl::pnlStartDelayUp || c == SettingsControl::pnlStartDelayDown ||
+           c == SettingsControl::pnlSendIntervalUp || c == SettingsControl::pnlSendIntervalDown;
 }
 
 // Controls whose text the logic drives (edits, the font size box, the star panel). Every other

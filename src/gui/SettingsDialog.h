@@ -10,24 +10,11 @@
 
 #include "dialogs/QuorlinSettingsUnit.h"
 #include "gui/Controls.h"
+#include "gui/DragOutline.h"
 #include "gui/PopupMenu.h"
 #include "gui/Window.h"
 
 namespace quorlin {
-
-// The window id of a settings control in the control table.
-constexpr int RowId(SettingsControl c) { return SettingsControlId(c); }
-
-// The outline drawn around the window under the star while dragging: a top-level frame
-// that the mouse and WindowFromPoint go through.
-class DragOutline : public Window {
-public:
-    void Show(const RECT& screenRect, int dpi);
-    void Hide();
-
-protected:
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-};
 
 class SettingsDialog : public Window, public SettingsView, public SettingsDialogHost {
 public:
@@ -90,10 +77,5 @@ private:
     bool dragging_ = false;
     bool closing_ = false;
 };
-
-// The program's own input box: a caption, a prompt, an edit of at most 255 characters holding
-// the text (all selected), OK and キャンセル; modal over `owner`, at the owner's dpi.
-bool ShowInputBox(HWND owner, const std::string& caption, const std::string& prompt,
-                  std::string& text);
 
 }  // namespace quorlin

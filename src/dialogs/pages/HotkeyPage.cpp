@@ -1,0 +1,194 @@
+// ホットキー: the four fixed hotkeys and the list of programs activated by a hotkey. The
+// check also covers the groups' shortcut keys: no two keys of the dialog may be the same.
+#include <cstdint>
+
+#include "common/Cp932Bytes.h"
+#include "common/CommaText.h"
+#include "dialogs/QuorlinSettingsUnit.h"
+#include "dialogs/pages/PageSupport.h"
+#include "main/QuorlinProgram.h"
+
+namespace quorlin {
+
+namespace {
+
+using SC = SettingsControl;
+
+constexpr std::uint16_t kVkTab = 0x09;
+constexpr std::uint16_t kVkReturn = 0x0D;
+constexpr std::uint16_t kVkEscape = 0x1B;
+
+const char* const kM1 = "ホットキーの指定内容に不備があります。";
+const char* const kM2 =
+    "ホットキー・ショートカットキーの指定内容に誤りがあります。\r\n"
+    "入力内容に重複がないか確認して下さい。";
+const char* const kBothNeeded = "ホットキーとウィンドウタイトルは両方とも指定する必要があります。";
+
+const SC kFixedKeys[] = {SC::edtSendHotKey, SC::edtActivateHotKey, SC::edtNextDicHotKey,
+                         SC::edtPrevDicHotKey};
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+    return FoldAsciiCase(a) == FoldAsciiCase(b);
+}
+
+}  // namespace
+
+void TQuorlinSettings::LoadHotkeyPage() {
+    const TQuorlinIniData& ini = *FIniCopy;
+    SetCaptureText(SC::edtSendHotKey, HotKeyTextToDisplay(ini.SendHotKey));
+    SetCaptureText(SC::edtActivateHotKey, HotKeyTextToDisplay(ini.ActivateHotKey));
+    SetCaptureText(SC::edtNextDicHotKey, HotKeyTextToDisplay(ini.NextDicHotKey));
+    SetCaptureText(SC::edtPrevDicHotKey, HotKeyTextToDisplay(ini.PrevDicHotKey));
+    SettingsControlState& apps = C(SC::lstActivateApp);
+    apps.items.clear();
+    apps.itemIndex = -1;
+    for (const std::string& line : ini.ActivateAppList) {
+        const std::string name = ListLineName(line);
+        std::string value;
+        for (const std::string& other : ini.ActivateAppList) {
+            if (SameIgnoringCase(ListLineName(other), name)) {
+                value = ListLineValue(other);
+                break;
+            }
+        }
+        apps.items.push_back(MakeActivateListItem(HotKeyTextToDisplay(name), value));
+    }
+}
+
+bool TQuorlinSettings::CheckHotkeyPage() {
+    for (SC c : kFixedKeys)
+        if (!IsHotKeyDisplayComplete(C(c).text, true)) return Warn(kM1);
+
+    std::vector<std::string> keys;
+    for (SC c : kFixedKeys)
+        if (!C(c).text.empty()) keys.push_back(C(c).text);
+    for (const std::string& item : C(SC::lstActivateApp).items)
+        keys.push_back(SplitActivateListItem(item).first);
+    for (int n = 0; n < TQuorlinDicGroups::kCount; ++n) {
+        const std::string shortcut = HotKeyTextToDisplay(FDicGroups->Items(n).HotKeyText());
+        if (!shortcut.empty()) keys.push_back(shortcut);
+    }
+    if (AnyDuplicateIgnoringCase(keys)) return Warn(kM2);
+    return true;
+}
+
+void TQuorlinSettings::StoreHotkeyPage() {
+    TQuorlinIniData& ini = *FIniCopy;
+    ini.SendHotKey = DisplayToHotKeyText(C(SC::edtSendHotKey).text);
+    ini.ActivateHotKey = DisplayToHotKeyText(C(SC::edtActivateHotKey).text);
+    ini.NextDicHotKey = DisplayToHotKeyText(C(SC::edtNextDicHotKey).text);
+    ini.PrevDicHotKey = DisplayToHotKeyText(C(SC::edtPrevDicHotKey).text);
+
+    ini.ActivateAppList.clear();
+    for (const std::string& item : C(SC::lstActivateApp).items) {
+        const auto parts = SplitActivateListItem(item);
+        ini.ActivateAppList.push_back(DisplayToHotKeyText(parts.first) + "=" + parts.second);
+    }
+}
+
+std::string TQuorlinSettings::MakeActivateListItem(const std::string& display,
+                                                   const std::string& caption) {
+    return display + " = " + caption;
+}
+
+std::pair<std::string, std::string> TQuorlinSettings::SplitActivateListItem(
+    const std::string& item) {
+    const std::size_t p = item.find(" = ");  // ASCII only: never inside a double-byte character
+    if (p == std::string::npos) return {item, item};
+    return {item.substr(0, p), item.substr(p + 3)};
+}
+
+void TQuorlinSettings::SetCaptureText(SettingsControl edit, const std::string& text) {
+    C(edit).text = text;
+    if (IsHotKeyDisplayComplete(text, true)) settledText_[static_cast<std::size_t>(edit)] = text;
+}
+
+void TQuorlinSettings::edtHotKeyKeyDown(SettingsControl sender, std::uint16_t key,
+                                        TShiftState shift) {
+    if (key == kVkTab) return;  // moves the focus
+    const bool modifiers = shift.shift || shift.alt || shift.ctrl;
+    if ((key == kVkReturn || key == kVkEscape) && !modifiers) return;  // OK and キャンセル
+    const std::string text = KeyToHotKeyDisplay(key, shift);
+    if (text == C(sender).text) return;
+    SetCaptureText(sender, text);
+    Set(sender);
+    if (sender == SC::edtDicGrpShortcut) edtDicGrpShortcutChange();
+}
+
+void TQuorlinSettings::edtHotKeyKeyUp(SettingsControl sender, std::uint16_t, TShiftState) {
+    if (IsHotKeyDisplayComplete(C(sender).text, false) || C(sender).text.empty()) return;
+    SetCaptureText(sender, std::string());
+    Set(sender);
+    if (sender == SC::edtDicGrpShortcut) edtDicGrpShortcutChange();
+}
+
+void TQuorlinSettings::FocusLost(SettingsControl c) {
+    if (!IsHotKeyCaptureEdit(c)) return;
+    // Shift+Tab, Alt+Tab or a click elsewhere while modifiers are held: the modifiers pressed
+    // on the way out do not replace the combination the edit held.
+    if (IsHotKeyDisplayComplete(C(c).text, true)) return;
+    const std::string before = settledText_[static_cast<std::size_t>(c)];
+    SetCaptureText(c, before);
+    Set(c);
+    if (c == SC::edtDicGrpShortcut) edtDicGrpShortcutChange();
+}
+
+void TQuorlinSettings::btnAddActivateListClick() {
+    const std::string key = C(SC::edtActivateAppHotKey).text;
+    if (!IsHotKeyDisplayComplete(key, true)) {
+        Warn(kM1);
+        return;
+    }
+    const std::string caption = TrimControls(C(SC::edtActivateappCaption).text);
+    if (key.empty() || caption.empty()) {
+        Warn(kBothNeeded);
+        return;
+    }
+    SettingsControlState& list = C(SC::lstActivateApp);
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+        const auto entry = SplitActivateListItem(list.items[i]);
+        if (entry.first != key) continue;
+        if (entry.second == caption) {
+            Warn("\"" + entry.first + " = " + entry.second + "\" は既に登録されています。");
+            return;
+        }
+        const std::string question = entry.first + " は \"" + entry.second +
+                                     "\" として登録されています。\r\n\"" + caption +
+                                     "\" で置き換えてよろしいですか？";
+        if (port_.MessageBox(view_.Handle(), question, kApplicationTitle,
+                             mb::YESNO | mb::ICONWARNING) !=
+            mb::ID_YES)
+            return;
+        list.items.erase(list.items.begin() + static_cast<std::ptrdiff_t>(i));
+        if (list.itemIndex >= static_cast<int>(list.items.size())) list.itemIndex = -1;
+        break;
+    }
+    list.items.push_back(MakeActivateListItem(key, caption));
+    Set(SC::lstActivateApp);
+    SetCaptureText(SC::edtActivateAppHotKey, std::string());
+    C(SC::edtActivateappCaption).text.clear();
+    Set(SC::edtActivateAppHotKey);
+    Set(SC::edtActivateappCaption);
+}
+
+void TQuorlinSettings::btnDelActivateListClick() {
+    SettingsControlState& list = C(SC::lstActivateApp);
+    const int i = list.itemIndex;
+    if (i < 0 || i >= static_cast<int>(list.items.size())) return;
+    list.items.erase(list.items.begin() + i);
+    list.itemIndex = -1;
+    Set(SC::lstActivateApp);
+}
+
+void TQuorlinSettings::btnExtractActivateListClick() {
+    const SettingsControlState& list = C(SC::lstActivateApp);
+    const int i = list.itemIndex;
+    if (i < 0 || i >= static_cast<int>(list.items.size())) return;
+    const auto entry = SplitActivateListItem(list.items[static_cast<std::size_t>(i)]);
+    SetCaptureText(SC::edtActivateAppHotKey, entry.first);
+    C(SC::edtActivateappCaption).text = entry.second;
+    Set(SC::edtActivateAppHotKey);
+    Set(SC::edtActivateappCaption);
+}
+
+}  // namespace quorlin

@@ -1,0 +1,121 @@
+// 送信間隔: the wait before sending and the interval between dictionaries, in seconds with
+// one decimal, each with a ▲ / ▼ pair of panels that step it.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "dialogs/QuorlinSettingsUnit.h"
+#include "dialogs/pages/PageSupport.h"
+
+namespace quorlin {
+
+namespace {
+
+using SC = SettingsControl;
+
+constexpr std::int32_t kMinInterval = 100;
+constexpr std::int32_t kMaxInterval = 30000;
+constexpr std::int32_t kIntervalStep = 100;
+
+}  // namespace
+
+void TQuorlinSettings::LoadIntervalPage() {
+    C(SC::edtStartDelay).text = MsecToText(FIniCopy->StartDelay);
+    C(SC::edtSendInterval).text = MsecToText(FIniCopy->SendInterval);
+}
+
+bool TQuorlinSettings::CheckIntervalPage() {
+    const std::string range =
+        MsecToText(kMinInterval) + " ～ " + MsecToText(kMaxInterval) + " の範囲の数値を入力して下さい。";
+    const std::int32_t startDelay = TextToMsec(C(SC::edtStartDelay).text);
+    if (startDelay < kMinInterval || startDelay > kMaxInterval)
+        return Warn("送信開始待ち時間の指定内容が無効です。\r\n" + range);
+    const std::int32_t sendInterval = TextToMsec(C(SC::edtSendInterval).text);
+    if (sendInterval < kMinInterval || sendInterval > kMaxInterval)
+        return Warn("送信間隔の指定内容が無効です。\r\n" + range);
+    return true;
+}
+
+void TQuorlinSettings::StoreIntervalPage() {
+    FIniCopy->StartDelay = TextToMsec(C(SC::edtStartDelay).text);
+    FIniCopy->SendInterval = TextToMsec(C(SC::edtSendInterval).text);
+}
+
+std::string TQuorlinSettings::MsecToText(std::int32_t msec) {
+    // Tenths of a second, rounded half away from zero, as "###0.0" formats.
+    const std::int64_t m = msec;
+    const std::int64_t tenths = m >= 0 ? (m + 50) / 100 : -((-m + 50) / 100);
+    const std::int64_t magnitude = tenths < 0 ? -tenths : tenths;
+    std::string text = tenths < 0 ? "-" : "";
+    text += std::to_string(magnitude / 10) + "." + std::to_string(magnitude % 10);
+    return text;
+}
+
+std::int32_t TQuorlinSettings::TextToMsec(const std::string& text) {
+    // A decimal number of seconds with "." as the separator whatever the locale; read digit by
+    // digit, so one decimal converts exactly. Tenths are kept, further decimals dropped.
+    const std::string t = TrimControls(text);
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+    // Whole seconds beyond this are out of every range the dialog accepts; they saturate.
+    constexpr std::int64_t kWholeLimit = 10000000;
+    std::int64_t whole = 0;
+    bool digits = false;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') {
+        whole = std::min(whole * 10 + (t[i++] - '0'), kWholeLimit);
+        digits = true;
+    }
+    int tenth = 0;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        if (i < t.size() && t[i] >= '0' && t[i] <= '9') tenth = t[i] - '0';
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') {
+            ++i;
+            digits = true;
+        }
+    }
+    if (!digits || i != t.size()) return 0;
+    const std::int64_t ms = std::min<std::int64_t>((whole * 10 + tenth) * 100,
+                                                   std::numeric_limits<std::int32_t>::max());
+    return static_cast<std::int32_t>(negative ? -ms : ms);
+}
+
+void TQuorlinSettings::ArrowPanelDown(SettingsControl c) {
+    // Pressed look on the press, whatever the panel looked like before.
+    C(c).bevelOuter = Bevel::Lowered;
+    Set(c);
+    const SC edit = c == SC::pnlStartDelayUp || c == SC::pnlStartDelayDown ? SC::edtStartDelay
+                                                                           : SC::edtSendInterval;
+    const Direction direction =
+        c == SC::pnlStartDelayUp || c == SC::pnlSendIntervalUp ? Direction::Up : Direction::Down;
+    StepSeconds(edit, kMaxInterval, direction, kIntervalStep, kMinInterval);
+}
+
+void TQuorlinSettings::ArrowPanelUp(SettingsControl c) {
+    C(c).bevelOuter = Bevel::Raised;
+    Set(c);
+}
+
+void TQuorlinSettings::RaiseArrowPanels() {
+    for (SC c : {SC::pnlStartDelayUp, SC::pnlStartDelayDown, SC::pnlSendIntervalUp,
+                 SC::pnlSendIntervalDown}) {
+        if (C(c).bevelOuter == Bevel::Raised) continue;
+        C(c).bevelOuter = Bevel::Raised;
+        Set(c);
+    }
+}
+
+void TQuorlinSettings::StepSeconds(SettingsControl edit, std::int32_t maximum,
+                                   Direction direction, std::int32_t step, std::int32_t minimum) {
+    std::int32_t v = TextToMsec(C(edit).text);
+    if (v == 0) return;
+    v = std::clamp(v, minimum, maximum);
+    v = direction == Direction::Up ? v + step : v - step;
+    v = std::clamp(v, minimum, maximum);
+    C(edit).text = MsecToText(v);
+    Set(edit);
+    view_.FocusControl(edit, true);
+}
+
+}  // namespace quorlin

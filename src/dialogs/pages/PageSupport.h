@@ -1,0 +1,22 @@
+// What the settings pages share: texts of more than one page and the byte helpers their
+// handlers use. Internal to dialogs/.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quorlin {
+
+// The star of the 送信先 page's picker (also its text while no drag goes on).
+inline constexpr const char* kStar = "★";
+
+// Codes 0..32 removed at both ends (no second byte of a double-byte character is that low).
+std::string TrimControls(const std::string& text);
+
+// Whether two of the texts are the same when ASCII letter case is ignored.
+bool AnyDuplicateIgnoringCase(const std::vector<std::string>& texts);
+
+// The items of the 全般 page's font size box.
+std::vector<std::string> FontSizeItems();
+
+}  // namespace quorlin
