@@ -145,6 +145,7 @@ void TQuorlinSettings::btnAddActivateListClick() {
         return;
     }
     SettingsControlState& list = C(SC::lstActivateApp);
+    bool replacedSelected = false;
     for (std::size_t i = 0; i < list.items.size(); ++i) {
         const auto entry = SplitActivateListItem(list.items[i]);
         if (entry.first != key) continue;
@@ -159,11 +160,17 @@ void TQuorlinSettings::btnAddActivateListClick() {
                              mb::YESNO | mb::ICONWARNING) !=
             mb::ID_YES)
             return;
+        // The selection stays on the entry the user chose (the next ×削除 deletes that one);
+        // when the replaced entry was selected, the new entry is.
+        const int selected = list.itemIndex;
+        const int removed = static_cast<int>(i);
         list.items.erase(list.items.begin() + static_cast<std::ptrdiff_t>(i));
-        if (list.itemIndex >= static_cast<int>(list.items.size())) list.itemIndex = -1;
+        if (selected == removed) replacedSelected = true;
+        else if (selected > removed) list.itemIndex = selected - 1;
         break;
     }
     list.items.push_back(MakeActivateListItem(key, caption));
+    if (replacedSelected) list.itemIndex = static_cast<int>(list.items.size()) - 1;
     Set(SC::lstActivateApp);
     SetCaptureText(SC::edtActivateAppHotKey, std::string());
     C(SC::edtActivateappCaption).text.clear();
