@@ -172,6 +172,12 @@ public:
     std::string Utf8ToCp932(const std::string& utf8) override {
         return Narrow(fixture::FromCodePage(utf8, CP_UTF8));
     }
+    int CompareStringIgnoringCase(const std::string& a, const std::string& b) override {
+        const std::wstring wa = Wide(a), wb = Wide(b);
+        return ::CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, wa.c_str(),
+                                static_cast<int>(wa.size()), wb.c_str(),
+                                static_cast<int>(wb.size())) - CSTR_EQUAL;
+    }
 };
 
 // --- The same load and save through the profile functions, one call per key ------------------

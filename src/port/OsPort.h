@@ -239,6 +239,12 @@ public:
     // them (a character that code page 932 lacks becomes the system's best fit or "?").
     virtual std::string Cp932ToUtf8(const std::string& cp932) = 0;
     virtual std::string Utf8ToCp932(const std::string& utf8) = 0;
+
+    // --- Locale-aware comparison ----------------------------------------------------------
+    // Two code page 932 texts compared as CompareString does in the user's locale with
+    // NORM_IGNORECASE: negative, 0 or positive. Letters that differ only in case are equal,
+    // full-width and non-Latin ones too (ＡＢ and ａｂ, Α and α); width and kana type count.
+    virtual int CompareStringIgnoringCase(const std::string& a, const std::string& b) = 0;
 };
 
 }  // namespace quorlin

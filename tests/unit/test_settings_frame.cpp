@@ -271,8 +271,13 @@ TEST_F(SettingsFixture, GroupNamesMustDifferIgnoringCase) {
         const char* b;
         bool accepted;
     };
+    // Letter case as the system's comparison in the user's locale ignores it: full-width,
+    // Greek and Cyrillic letters as well as ASCII ones; the width and the kana type count.
     const Case cases[] = {{"Group", "group", false}, {"", "", false}, {"Group", "Gruppe", true},
-                          {"辞書", "辞書", false}};
+                          {"辞書", "辞書", false},      {"ＡＢ", "ａｂ", false},
+                          {"Α組", "α組", false},        {"Жук", "жук", false},
+                          {"ＡＢ", "ＡＣ", true},        {"ＡＢ", "AB", true},
+                          {"カナ", "かな", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " / " + c.b);
         Open(SettingsIni({"A,F,1,1,Edit,0,,"}));

@@ -68,7 +68,7 @@ bool TQuorlinSettings::CheckHotkeyPage() {
         const std::string shortcut = HotKeyTextToDisplay(FDicGroups->Items(n).HotKeyText());
         if (!shortcut.empty()) keys.push_back(shortcut);
     }
-    if (AnyDuplicateIgnoringCase(keys)) return Warn(kM2);
+    if (AnyDuplicateIgnoringCase(port_, keys)) return Warn(kM2);
     return true;
 }
 

@@ -19,12 +19,12 @@ std::string TrimControls(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
-bool AnyDuplicateIgnoringCase(const std::vector<std::string>& texts) {
-    std::vector<std::string> folded;
-    folded.reserve(texts.size());
-    for (const std::string& t : texts) folded.push_back(FoldAsciiCase(t));
-    std::sort(folded.begin(), folded.end());
-    return std::adjacent_find(folded.begin(), folded.end()) != folded.end();
+bool AnyDuplicateIgnoringCase(OsPort& port, const std::vector<std::string>& texts) {
+    // A few dozen texts at most: every pair is compared.
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        for (std::size_t j = i + 1; j < texts.size(); ++j)
+            if (port.CompareStringIgnoringCase(texts[i], texts[j]) == 0) return true;
+    return false;
 }
 
 }  // namespace quorlin

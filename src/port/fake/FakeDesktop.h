@@ -214,6 +214,9 @@ public:
     // Through iconv's CP932, as TextToCp932: a character that code page 932 lacks becomes "?".
     std::string Cp932ToUtf8(const std::string& cp932) override;
     std::string Utf8ToCp932(const std::string& utf8) override;
+    // Folds the capitals CompareString folds that code page 932 holds (ASCII, full-width
+    // Latin, Greek, Cyrillic), then compares the UTF-16 units.
+    int CompareStringIgnoringCase(const std::string& a, const std::string& b) override;
 
 private:
     bool ShouldFail(const std::string& fn);  // consumes one injected failure of fn

@@ -97,6 +97,8 @@ public:
     bool ShellOpen(Wnd owner, const std::string& url, int showCommand) override;
     std::string Cp932ToUtf8(const std::string& cp932) override;
     std::string Utf8ToCp932(const std::string& utf8) override;
+    // In Win32PortText.cpp.
+    int CompareStringIgnoringCase(const std::string& a, const std::string& b) override;
 
 private:
     void* mutex_ = nullptr;  // HANDLE of the named mutex
