@@ -65,6 +65,19 @@ bool TQuorlinSettings::Warn(const std::string& text) {
     return false;
 }
 
+bool TQuorlinSettings::Refuse(SettingsControl control, SettingsPage page, const std::string& text) {
+    Warn(text);
+    // After the box: the focus it gives back goes to the refused control.
+    const int index = static_cast<int>(page);
+    if (C(SettingsControl::PageControl1).itemIndex != index) {
+        C(SettingsControl::PageControl1).itemIndex = index;
+        Set(SettingsControl::PageControl1);
+        PageControl1Change(index);
+    }
+    view_.FocusControl(control, false);
+    return false;
+}
+
 // ---------------------------------------------------------------------------------------
 // Load, store, check: the pages in turn
 

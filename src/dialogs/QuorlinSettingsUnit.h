@@ -186,6 +186,9 @@ private:
     void Set(SettingsControl c);  // asks the view to render a control
     void RefreshAll();
     bool Warn(const std::string& text);  // shows a warning; returns false
+    // A check on OK refused `control`: the warning, then its page shown and the control focused.
+    // Returns false.
+    bool Refuse(SettingsControl control, SettingsPage page, const std::string& text);
 
     OsPort& port_;
     SettingsView& view_;
@@ -195,6 +198,9 @@ private:
     std::unique_ptr<TQuorlinDicGroups> FDicGroups;
     bool dragging_ = false;
     std::string handleBeforeDrag_;  // edtHandle's text when the drag began
+    // The seconds edits' texts as loaded: an edit still showing its text was not edited, and
+    // OK keeps the value it was loaded with (a hand-edited 150 or 0 the edit cannot show).
+    std::string loadedStartDelay_, loadedSendInterval_;
     const TQuorlinIniData* live_ = nullptr;
     // Per capture edit: its last text that was empty or a whole combination, put back when the
     // focus leaves while only modifiers are shown.

@@ -265,6 +265,117 @@ TEST_F(SettingsFixture, ChecksOnOkAsOneTable) {
     }
 }
 
+TEST_F(SettingsFixture, SecondsNobodyEditedAreSavedAsLoadedAndNotChecked) {
+    // Values a hand-edited file holds that the dialog's one-decimal edits cannot show or would
+    // refuse: OK after a change on another page saves them unchanged.
+    struct Case {
+        const char* ini;
+        std::int32_t startDelay, sendInterval;
+    };
+    const Case cases[] = {
+        {"StartDelay=150\r\nSendInterval=300\r\n", 150, 300},
+        {"StartDelay=200\r\nSendInterval=0\r\n", 200, 0},
+        {"StartDelay=45000\r\nSendInterval=1234\r\n", 45000, 1234},
+        {"StartDelay=-5\r\nSendInterval=99\r\n", -5, 99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ini);
+        Open(SettingsIni({"A,F,1,1,Edit,0,,"}, c.ini));
+        dlg->CheckClicked(SC::chkStayOnTop, false);
+        ASSERT_TRUE(dlg->FormCloseQuery(true));
+        EXPECT_TRUE(desk.Calls("MessageBox").empty());
+        EXPECT_EQ(dlg->GetIniData().StartDelay, c.startDelay);
+        EXPECT_EQ(dlg->GetIniData().SendInterval, c.sendInterval);
+        EXPECT_NE(ReadIni().find("StartDelay=" + std::to_string(c.startDelay) + "\r\n"),
+                  std::string::npos);
+        EXPECT_NE(ReadIni().find("SendInterval=" + std::to_string(c.sendInterval) + "\r\n"),
+                  std::string::npos);
+    }
+    // An edit whose text the user changed is checked and stored as it reads; one typed back to
+    // the text it was loaded with counts as unchanged.
+    Open(SettingsIni({"A,F,1,1,Edit,0,,"}, "StartDelay=150\r\nSendInterval=0\r\n"));
+    dlg->TextChanged(SC::edtStartDelay, "0.15");
+    dlg->TextChanged(SC::edtSendInterval, "0.0");  // typed over, the same text as loaded
+    EXPECT_TRUE(dlg->FormCloseQuery(true));
+    EXPECT_EQ(dlg->GetIniData().StartDelay, 100);
+    EXPECT_EQ(dlg->GetIniData().SendInterval, 0);
+    Open(SettingsIni({"A,F,1,1,Edit,0,,"}, "StartDelay=150\r\nSendInterval=0\r\n"));
+    dlg->TextChanged(SC::edtSendInterval, "0.05");
+    EXPECT_FALSE(dlg->FormCloseQuery(true));
+    EXPECT_EQ(Boxes(), std::vector<std::string>{Box(kM5)});
+}
+
+TEST_F(SettingsFixture, ARefusedCheckShowsThePageOfTheControlAndFocusesIt) {
+    struct Case {
+        SC control;
+        const char* text;
+        SettingsPage page;
+    };
+    const Case cases[] = {
+        {SC::edtSendHotKey, "Ctrl + ", SettingsPage::Hotkey},
+        {SC::edtNextDicHotKey, "Ctrl + Shift + F", SettingsPage::Hotkey},  // the send hotkey's
+        {SC::edtStartDelay, "0.05", SettingsPage::Interval},
+        {SC::edtSendInterval, "31", SettingsPage::Interval},
+        {SC::cmbFontSize, "100", SettingsPage::General},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Open(SettingsIni({"A,F,1,1,Edit,0,,"}, "SendHotKey=011F\r\n"));
+        dlg->SelectionChanged(SC::PageControl1, static_cast<int>(SettingsPage::Various));
+        dlg->TextChanged(c.control, c.text);
+        view.focused.clear();
+        view.refreshed.clear();
+        EXPECT_FALSE(dlg->FormCloseQuery(true));
+        EXPECT_EQ(dlg->ActivePage(), c.page);
+        EXPECT_TRUE(view.WasRefreshed(SC::PageControl1));
+        ASSERT_FALSE(view.focused.empty());
+        EXPECT_EQ(view.focused.back().first, c.control);
+    }
+    // Duplicate group names: the group combo box of the グループ page.
+    Open(SettingsIni({"A,F,1,1,Edit,0,,"}));
+    view.inputAnswers = {std::string("x"), std::string("X")};
+    dlg->SelectionChanged(SC::cmbDicGroup, 1);
+    dlg->Click(SC::btnChgDicGrpName);
+    dlg->SelectionChanged(SC::cmbDicGroup, 2);
+    dlg->Click(SC::btnChgDicGrpName);
+    view.focused.clear();
+    EXPECT_FALSE(dlg->FormCloseQuery(true));
+    EXPECT_EQ(dlg->ActivePage(), SettingsPage::Group);
+    ASSERT_FALSE(view.focused.empty());
+    EXPECT_EQ(view.focused.back().first, SC::cmbDicGroup);
+}
+
+TEST_F(SettingsFixture, FullWidthDigitsReadAsTheirAsciiForms) {
+    struct Case {
+        const char* startDelay;
+        const char* fontSize;
+        std::int32_t startMs;
+        int size;
+    };
+    const Case cases[] = {
+        {"２．５", "１２", 2500, 12},
+        {"０．１", "９", 100, 9},
+        {"3０．０", "9９", 30000, 99},
+        {"１", "８", 1000, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.startDelay);
+        Open(SettingsIni({"A,F,1,1,Edit,0,,"}));
+        dlg->TextChanged(SC::edtStartDelay, c.startDelay);
+        dlg->TextChanged(SC::cmbFontSize, c.fontSize);
+        ASSERT_TRUE(dlg->FormCloseQuery(true));
+        EXPECT_TRUE(desk.Calls("MessageBox").empty());
+        EXPECT_EQ(dlg->GetIniData().StartDelay, c.startMs);
+        EXPECT_EQ(dlg->GetIniData().FontSize, c.size);
+    }
+    EXPECT_EQ(TQuorlinSettings::TextToMsec("１．２５"), 1200);
+    // Out of range in full width too.
+    Open(SettingsIni({"A,F,1,1,Edit,0,,"}));
+    dlg->TextChanged(SC::edtStartDelay, "３１");
+    EXPECT_FALSE(dlg->FormCloseQuery(true));
+    EXPECT_EQ(Boxes(), std::vector<std::string>{Box(kM4)});
+}
+
 TEST_F(SettingsFixture, GroupNamesMustDifferIgnoringCase) {
     struct Case {
         const char* a;

@@ -57,18 +57,31 @@ void TQuorlinSettings::LoadHotkeyPage() {
 
 bool TQuorlinSettings::CheckHotkeyPage() {
     for (SC c : kFixedKeys)
-        if (!IsHotKeyDisplayComplete(C(c).text, true)) return Warn(kM1);
+        if (!IsHotKeyDisplayComplete(C(c).text, true)) return Refuse(c, SettingsPage::Hotkey, kM1);
 
+    // Each text with the control that shows it: the later of the first two alike is refused.
     std::vector<std::string> keys;
-    for (SC c : kFixedKeys)
-        if (!C(c).text.empty()) keys.push_back(C(c).text);
-    for (const std::string& item : C(SC::lstActivateApp).items)
+    std::vector<std::pair<SC, SettingsPage>> shownBy;
+    for (SC c : kFixedKeys) {
+        if (C(c).text.empty()) continue;
+        keys.push_back(C(c).text);
+        shownBy.emplace_back(c, SettingsPage::Hotkey);
+    }
+    for (const std::string& item : C(SC::lstActivateApp).items) {
         keys.push_back(SplitActivateListItem(item).first);
+        shownBy.emplace_back(SC::lstActivateApp, SettingsPage::Hotkey);
+    }
     for (int n = 0; n < TQuorlinDicGroups::kCount; ++n) {
         const std::string shortcut = HotKeyTextToDisplay(FDicGroups->Items(n).HotKeyText());
-        if (!shortcut.empty()) keys.push_back(shortcut);
+        if (shortcut.empty()) continue;
+        keys.push_back(shortcut);
+        shownBy.emplace_back(SC::cmbDicGroup, SettingsPage::Group);
     }
-    if (AnyDuplicateIgnoringCase(port_, keys)) return Warn(kM2);
+    const int twice = FirstDuplicateIgnoringCase(port_, keys);
+    if (twice >= 0) {
+        const auto& refused = shownBy[static_cast<std::size_t>(twice)];
+        return Refuse(refused.first, refused.second, kM2);
+    }
     return true;
 }
 

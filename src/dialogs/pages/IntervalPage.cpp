@@ -20,25 +20,33 @@ constexpr std::int32_t kIntervalStep = 100;
 }  // namespace
 
 void TQuorlinSettings::LoadIntervalPage() {
-    C(SC::edtStartDelay).text = MsecToText(FIniCopy->StartDelay);
-    C(SC::edtSendInterval).text = MsecToText(FIniCopy->SendInterval);
+    loadedStartDelay_ = MsecToText(FIniCopy->StartDelay);
+    loadedSendInterval_ = MsecToText(FIniCopy->SendInterval);
+    C(SC::edtStartDelay).text = loadedStartDelay_;
+    C(SC::edtSendInterval).text = loadedSendInterval_;
 }
 
+// A seconds edit whose text is still the one it was loaded with keeps the value it was loaded with, exactly, and is not
+// checked: the edit shows tenths only, and the file may hold any number (a hand-edited 150, or
+// the 0 that loading keeps). An edited one is checked and stored as it reads.
 bool TQuorlinSettings::CheckIntervalPage() {
     const std::string range =
         MsecToText(kMinInterval) + " ～ " + MsecToText(kMaxInterval) + " の範囲の数値を入力して下さい。";
-    const std::int32_t startDelay = TextToMsec(C(SC::edtStartDelay).text);
-    if (startDelay < kMinInterval || startDelay > kMaxInterval)
-        return Warn("送信開始待ち時間の指定内容が無効です。\r\n" + range);
-    const std::int32_t sendInterval = TextToMsec(C(SC::edtSendInterval).text);
-    if (sendInterval < kMinInterval || sendInterval > kMaxInterval)
-        return Warn("送信間隔の指定内容が無効です。\r\n" + range);
+    const auto refused = [](std::int32_t v) { return v < kMinInterval || v > kMaxInterval; };
+    const bool startDelayEdited = C(SC::edtStartDelay).text != loadedStartDelay_;
+    const bool sendIntervalEdited = C(SC::edtSendInterval).text != loadedSendInterval_;
+    if (startDelayEdited && refused(TextToMsec(C(SC::edtStartDelay).text)))
+        return Refuse(SC::edtStartDelay, SettingsPage::Interval,
+                      "送信開始待ち時間の指定内容が無効です。\r\n" + range);
+    if (sendIntervalEdited && refused(TextToMsec(C(SC::edtSendInterval).text)))
+        return Refuse(SC::edtSendInterval, SettingsPage::Interval,
+                      "送信間隔の指定内容が無効です。\r\n" + range);
     return true;
 }
 
 void TQuorlinSettings::StoreIntervalPage() {
-    FIniCopy->StartDelay = TextToMsec(C(SC::edtStartDelay).text);
-    FIniCopy->SendInterval = TextToMsec(C(SC::edtSendInterval).text);
+    if (C(SC::edtStartDelay).text != loadedStartDelay_) FIniCopy->StartDelay = TextToMsec(C(SC::edtStartDelay).text);
+    if (C(SC::edtSendInterval).text != loadedSendInterval_) FIniCopy->SendInterval = TextToMsec(C(SC::edtSendInterval).text);
 }
 
 std::string TQuorlinSettings::MsecToText(std::int32_t msec) {
@@ -54,7 +62,7 @@ std::string TQuorlinSettings::MsecToText(std::int32_t msec) {
 std::int32_t TQuorlinSettings::TextToMsec(const std::string& text) {
     // A decimal number of seconds with "." as the separator whatever the locale; read digit by
     // digit, so one decimal converts exactly. Tenths are kept, further decimals dropped.
-    const std::string t = TrimControls(text);
+    const std::string t = TrimControls(AsciiDigits(text));
     std::size_t i = 0;
     bool negative = false;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
