@@ -78,6 +78,18 @@ scenario_settings_capture_system_keys() {
   drv key --vk 0x09 --mods ctrl,shift >/dev/null  # Ctrl+Shift+Tab
   sleep 0.3
   [ "$(sd send --control PageControl1 --msg 0x130B)" = 4 ] || fail "Ctrl+PageUp, Ctrl+Shift+Tab did not come back to page 4"
+  # Shift+Tab out of the edit: the Shift pressed on the way out does not replace Alt + Q, as the
+  # page's note (Label5) says.
+  sd mouse --control edtSendHotKey >/dev/null || fail "cannot click the send hotkey edit"
+  sleep 0.3
+  drv key --vk 0x09 --mods shift >/dev/null
+  sleep 0.3
+  [ "$(sd get-text --control edtSendHotKey)" = "Alt + Q" ] ||
+    fail "after Shift+Tab the edit shows \"$(sd get-text --control edtSendHotKey)\""
+  case "$(sd get-text --control Label5)" in
+    *元の内容のまま*) ;;
+    *) fail "the note on Shift+Tab reads \"$(sd get-text --control Label5)\"" ;;
+  esac
   # Esc closes the dialog as キャンセル, writing nothing, though the send hotkey edit holds a
   # new combination (Alt + Q): the file keeps its bytes.
   sd mouse --control edtSendHotKey >/dev/null || fail "cannot click the send hotkey edit"
