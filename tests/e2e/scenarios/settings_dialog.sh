@@ -550,3 +550,49 @@ scenario_settings_page_screens() {
   settings_cancel
   quorlin_close
 }
+
+# The lists: 送信先一覧 scrolls sideways to the end of its rows, which are whole records wider
+# than the list; the グループ check list shows no horizontal scroll bar, empty or filled.
+sdg_style() { sd info --control "$1" | sed -n 's/.* style=\(0x[0-9A-F]*\) exstyle=.*/\1/p'; }
+sdg_has_hscroll() { [ $(( $(sdg_style "$1") & 0x00100000 )) -ne 0 ]; }
+e2e_needs_quorlin settings_lists_scroll
+e2e_timeout settings_lists_scroll 90
+scenario_settings_lists_scroll() {
+  quorlin_prepare
+  sdg_ini
+  quorlin_start
+  settings_wait  # with no destination the dialog opens by itself
+  settings_page 2
+  sd combo-select --control cmbDicGroup --index 1 >/dev/null || fail "cannot select group 1"
+  sleep 0.3
+  note "$(screenshot settings-lists-empty-group.png --hwnd "$SD_HWND")"
+  ! sdg_has_hscroll cklDicGroup || fail "the empty group list shows a horizontal scroll bar ($(sdg_style cklDicGroup))"
+  settings_cancel
+  quorlin_close
+
+  local long="Quorlin Absent Dictionary With A Title Much Longer Than The List Is Wide - Document"
+  local records=() i
+  for i in 1 2 3 4 5 6 7 8 9 10 11 12; do
+    records+=("\"$long $i\",QuorlinAbsent$i,10,10,Edit,0,,")
+  done
+  quorlin_prepare
+  sdg_ini -- "${records[@]}"
+  quorlin_start
+  settings_open
+  settings_page 1
+  sleep 0.3
+  sdg_has_hscroll lstDest || fail "送信先一覧 has no horizontal scroll bar"
+  local extent l t r b
+  extent="$(sd send --control lstDest --msg 0x0193)"  # LB_GETHORIZONTALEXTENT
+  read -r l t r b <<<"$(sd rect --control lstDest)"
+  [ "$extent" -gt $((r - l)) ] || fail "送信先一覧 scrolls $extent pixels, the list is $((r - l)) wide"
+  note "$(screenshot settings-lists-destinations.png --hwnd "$SD_HWND")"
+  settings_page 2
+  sd combo-select --control cmbDicGroup --index 1 >/dev/null || fail "cannot select group 1"
+  sleep 0.3
+  ! sdg_has_hscroll cklDicGroup || fail "the filled group list shows a horizontal scroll bar"
+  note "$(screenshot settings-lists-groups.png --hwnd "$SD_HWND")"
+  settings_cancel
+  quorlin_close
+}
+
