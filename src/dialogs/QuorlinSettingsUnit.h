@@ -34,6 +34,9 @@ public:
     // Dragging: capture the mouse to the star panel and show the star cursor (true), or release
     // the capture and show the default cursor (false).
     virtual void SetDragState(bool dragging) = 0;
+    // Capture the mouse to a ▲ / ▼ panel while it is pressed (true), so that its release
+    // reaches it wherever it happens, or release that capture (false).
+    virtual void CapturePanel(SettingsControl panel, bool capture) = 0;
     // Outline a rectangle on the screen while dragging; an empty rectangle removes it.
     virtual void ShowDragOutline(const Rect& screenRect) = 0;
     // A point in a control's client coordinates on the screen.
@@ -91,6 +94,9 @@ public:
     // dialog closing): a drag going on ends without a record.
     void CancelDrag();
     bool Dragging() const { return dragging_; }
+    // A ▲ / ▼ panel lost the mouse capture it took on its press (another window took it): it
+    // looks released again.
+    void PanelCaptureLost(SettingsControl c);
     // The user switched to page `index` (the model's PageControl1.itemIndex is already set).
     void PageControl1Change(int index);
     // Asked before the dialog closes; `ok` tells whether it closes with the modal result OK.

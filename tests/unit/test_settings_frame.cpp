@@ -504,10 +504,20 @@ TEST_F(SettingsFixture, ArrowPanelLookFollowsPressAndReleaseNotToggles) {
     dlg->MouseUp(SC::pnlStartDelayUp, MouseButton::Left, Point{});
     EXPECT_EQ(C(SC::pnlStartDelayUp).bevelOuter, Bevel::Raised);
     EXPECT_EQ(C(SC::edtStartDelay).text, "1.2");  // one step per press
-    // A release elsewhere (the capture is lost) raises the panel as well.
+    // Each press captures the mouse to its panel, so the release off the panel still comes to
+    // the panel (at a point outside it), which raises it and lets the capture go.
+    for (SC panel : {SC::pnlStartDelayUp, SC::pnlStartDelayDown, SC::pnlSendIntervalUp,
+                     SC::pnlSendIntervalDown}) {
+        dlg->MouseDown(panel, MouseButton::Left, Point{5, 5});
+        EXPECT_EQ(view.capturedPanel, panel);
+        dlg->MouseUp(panel, MouseButton::Left, Point{-60, 240});
+        EXPECT_EQ(C(panel).bevelOuter, Bevel::Raised);
+        EXPECT_EQ(view.capturedPanel, SC::Count);
+    }
+    // Another window takes the capture while the button is held: raised as well.
     dlg->MouseDown(SC::pnlSendIntervalDown, MouseButton::Right, Point{});
     EXPECT_EQ(C(SC::pnlSendIntervalDown).bevelOuter, Bevel::Lowered);
-    dlg->CancelDrag();
+    dlg->PanelCaptureLost(SC::pnlSendIntervalDown);
     EXPECT_EQ(C(SC::pnlSendIntervalDown).bevelOuter, Bevel::Raised);
     // A stray release leaves it raised.
     dlg->MouseUp(SC::pnlSendIntervalUp, MouseButton::Left, Point{});

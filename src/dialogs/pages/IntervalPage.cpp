@@ -93,6 +93,8 @@ void TQuorlinSettings::ArrowPanelDown(SettingsControl c) {
     // Pressed look on the press, whatever the panel looked like before.
     C(c).bevelOuter = Bevel::Lowered;
     Set(c);
+    // The release comes to the panel wherever it happens, also off the panel or the dialog.
+    view_.CapturePanel(c, true);
     const SC edit = c == SC::pnlStartDelayUp || c == SC::pnlStartDelayDown ? SC::edtStartDelay
                                                                            : SC::edtSendInterval;
     const Direction direction =
@@ -101,6 +103,13 @@ void TQuorlinSettings::ArrowPanelDown(SettingsControl c) {
 }
 
 void TQuorlinSettings::ArrowPanelUp(SettingsControl c) {
+    view_.CapturePanel(c, false);
+    C(c).bevelOuter = Bevel::Raised;
+    Set(c);
+}
+
+void TQuorlinSettings::PanelCaptureLost(SettingsControl c) {
+    if (!IsArrowPanel(c) || C(c).bevelOuter == Bevel::Raised) return;
     C(c).bevelOuter = Bevel::Raised;
     Set(c);
 }

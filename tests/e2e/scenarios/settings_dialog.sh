@@ -596,3 +596,43 @@ scenario_settings_lists_scroll() {
   quorlin_close
 }
 
+# ▲ / ▼ with real input: pressed on the panel, the mouse moved away and released elsewhere (on
+# the page, then outside the dialog): the panel looks raised again, as before the press (its
+# pixels compared), and each press stepped once.
+sdg_panel_shot() {  # sdg_panel_shot CONTROL FILE: the panel's pixels
+  sd screenshot --control "$1" --out "$2" >/dev/null || fail "cannot capture $1"
+}
+e2e_needs_quorlin settings_arrow_release_elsewhere
+e2e_timeout settings_arrow_release_elsewhere 90
+scenario_settings_arrow_release_elsewhere() {
+  quorlin_prepare
+  sdg_ini -- "$NOWHERE_REC"
+  quorlin_start
+  settings_open
+  settings_page 5
+  sleep 0.3
+  local panel at l t r b dl dt dr db n=0
+  read -r dl dt dr db <<<"$(drv rect --hwnd "$SD_HWND")"
+  for panel in pnlStartDelayUp pnlSendIntervalDown; do
+    sdg_panel_shot "$panel" "$E2E_DIR/$panel-rest.bmp"
+    read -r l t r b <<<"$(sd rect --control "$panel")"
+    for at in "$((l - 150)) $((t + 60))" "$((dl + 5)) $((db + 40))"; do
+      n=$((n + 1))
+      sd drag --control "$panel" --to-x "${at% *}" --to-y "${at#* }" --steps 8 >/dev/null ||
+        fail "cannot press $panel"
+      sleep 0.4
+      sdg_panel_shot "$panel" "$E2E_DIR/$panel-after-$n.bmp"
+      cmp -s "$E2E_DIR/$panel-rest.bmp" "$E2E_DIR/$panel-after-$n.bmp" || {
+        note "$(screenshot "settings-arrow-$panel-$n.png" --hwnd "$SD_HWND")"
+        fail "$panel still looks pressed after the release at $at"
+      }
+    done
+  done
+  # Two steps each: 0.2 + 0.2 = 0.4 and 0.2 - 0.2 = 0.1 (the minimum).
+  [ "$(sd get-text --control edtStartDelay)" = 0.4 ] ||
+    fail "the start delay is $(sd get-text --control edtStartDelay) after two ▲"
+  [ "$(sd get-text --control edtSendInterval)" = 0.1 ] ||
+    fail "the send interval is $(sd get-text --control edtSendInterval) after two ▼"
+  settings_cancel
+  quorlin_close
+}
