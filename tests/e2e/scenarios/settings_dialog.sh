@@ -636,3 +636,24 @@ scenario_settings_arrow_release_elsewhere() {
   settings_cancel
   quorlin_close
 }
+
+# ヘルプ where the shell cannot open the help page (the test prefix, like a bare one, registers
+# no program for .html files): an error box owned by the dialog names the page's path.
+e2e_needs_quorlin settings_help_without_html_program
+e2e_timeout settings_help_without_html_program 60
+scenario_settings_help_without_html_program() {
+  quorlin_prepare
+  sdg_ini -- "$NOWHERE_REC"
+  quorlin_start
+  settings_open
+  sdg_click_control btnHelp
+  local text
+  text="$(msgbox_text --owner "$SD_HWND" --answer ok --timeout-ms 8000)" ||
+    fail "ヘルプ opened nothing and said nothing"
+  case "$text" in
+    *ヘルプファイルを開けません。*Quorlin.html*) ;;
+    *) fail "the box says \"$text\"" ;;
+  esac
+  settings_cancel
+  quorlin_close
+}
