@@ -99,3 +99,32 @@ scenario_settings_capture_system_keys() {
   [ "$(md5sum <"$Q_INI")" = "$before" ] || fail "Esc with edits pending changed the INI file"
   quorlin_close
 }
+
+# At 144 dpi the main window's right border dragged far to the left with real input stops where
+# the word box keeps 64 pixels of the 96-dpi design (96 here) beside the Send button.
+e2e_needs_quorlin main_minimum_width_144dpi
+e2e_timeout main_minimum_width_144dpi 90
+scenario_main_minimum_width_144dpi() {
+  sds_set_dpi 144
+  trap 'sds_set_dpi 96' EXIT
+  quorlin_prepare
+  printf '[Quorlin]\nX=20\nY=20\nWidth=400\nShowGroupCombo=0\n[Dictionaries]\n0=%s\n' \
+    '"Quorlin Absent",QuorlinAbsent,10,10,Edit,0,,' | ini_write
+  quorlin_start
+  local l t r b wl wt wr wb bl bt br bb
+  read -r l t r b <<<"$(drv rect --hwnd "$Q_HWND")"
+  read -r wl wt wr wb <<<"$(drv rect --hwnd "$Q_HWND" --child-class ComboBox --child-index 0)"
+  read -r bl bt br bb <<<"$(drv rect --hwnd "$Q_HWND" --child-class Button --child-index 0)"
+  # The client area's edges lie 12 pixels (8 at 96 dpi) outside the controls; the press is 2
+  # pixels into the right border, at the word box's height.
+  local clientLeft=$((wl - 12)) press=$((br + 12 + 2))
+  drv drag --hwnd "$Q_HWND" --x $((press - clientLeft)) --y $(((wt + wb) / 2 - (wt - 12))) \
+    --to-x $((l + 30)) --to-y $(((wt + wb) / 2)) --steps 10 >/dev/null || fail "cannot drag the border"
+  sleep 0.5
+  read -r l t r b <<<"$(drv rect --hwnd "$Q_HWND")"
+  read -r wl wt wr wb <<<"$(drv rect --hwnd "$Q_HWND" --child-class ComboBox --child-index 0)"
+  note "$(screenshot main-minimum-144dpi.png --hwnd "$Q_HWND")"
+  [ $((r - l)) -lt 400 ] || fail "the drag did not size the window (still $((r - l)) wide)"
+  [ $((wr - wl)) -ge 96 ] || fail "the word box is $((wr - wl)) pixels wide in a window $((r - l)) wide"
+  quorlin_close
+}
