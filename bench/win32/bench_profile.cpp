@@ -180,6 +180,12 @@ public:
     std::uint32_t GetClipboardSequenceNumber() override { return 0; }
     bool SaveClipboard(Wnd, ClipboardSnapshot&) override { return false; }
     bool RestoreClipboard(Wnd, const ClipboardSnapshot&, std::uint32_t) override { return false; }
+    int CompareStringIgnoringCase(const std::string& a, const std::string& b) override {
+        const std::wstring wa = Wide(a), wb = Wide(b);
+        return ::CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, wa.c_str(),
+                                static_cast<int>(wa.size()), wb.c_str(),
+                                static_cast<int>(wb.size())) - CSTR_EQUAL;
+    }
 };
 
 // --- The same load and save through the profile functions, one call per key ------------------

@@ -4,17 +4,24 @@
 #include <algorithm>
 #include <limits>
 
+#include "text/Cp932Bytes.h"
+
 namespace quorlin {
 
 namespace {
 
-// The text up to the first NUL, at most kMaxWindowTextBytes bytes, as a 256-byte buffer holds it.
+// The text up to the first NUL, at most kMaxWindowTextBytes bytes ending on a character
+// boundary, as a 256-byte buffer holds it.
 std::string AsBufferText(std::string text) {
     std::size_t nul = text.find('\0');
     if (nul != std::string::npos) text.resize(nul);
-    if (text.size() > kMaxWindowTextBytes) text.resize(kMaxWindowTextBytes);
+    if (text.size() > kMaxWindowTextBytes) text = Cp932Truncate(text, kMaxWindowTextBytes);
     return text;
 }
+
+// The shortest a title cut at the buffer's bound can be: one byte less when a double-byte
+// character stood across it.
+constexpr std::size_t kShortestCutTitle = kMaxWindowTextBytes - 1;
 
 // A window walk never needs more steps than this; a parent cycle stops it.
 constexpr int kMaxParentSteps = 64;
@@ -138,7 +145,7 @@ Wnd FindTargetControl(OsPort& port, bool useClassFallback, const std::string& ca
 Wnd FindTargetControl(OsPort& port, ResponseCheck& answers, bool useClassFallback,
                       const std::string& caption, const std::string& frameClass,
                       const std::string& controlClass, std::int32_t offsetX, std::int32_t offsetY) {
-    Wnd frame = port.FindWindow(nullptr, &caption);
+    Wnd frame = FindWindowByCaption(port, caption);
     if (frame == 0 && useClassFallback) frame = port.FindWindow(&frameClass, nullptr);
     if (frame == 0) return 0;
     // A dictionary that does not answer could not be served: it is neither brought up nor used.
@@ -172,12 +179,32 @@ std::string GetWindowClassName(OsPort& port, Wnd wnd) {
     return AsBufferText(port.GetClassName(wnd, kMaxWindowTextBytes));
 }
 
+bool CaptionMatches(const std::string& readTitle, const std::string& caption) {
+    return readTitle == AsBufferText(caption);
+}
+
+Wnd FindWindowByCaption(OsPort& port, const std::string& caption, const std::string* className) {
+    const Wnd exact = port.FindWindow(className, &caption);
+    if (exact != 0 || caption.size() < kShortestCutTitle) return exact;
+    // The caption is as long as a cut title: a window whose title is longer matches when its cut
+    // is the caption. A title equal to it was found above.
+    Wnd found = 0;
+    port.EnumWindows([&](Wnd w) {
+        if (className && GetWindowClassName(port, w) != AsBufferText(*className)) return true;
+        if (!CaptionMatches(GetWindowCaption(port, w), caption)) return true;
+        found = w;
+        return false;
+    });
+    return found;
+}
+
 bool StoredBoxMatches(OsPort& port, Wnd box, const std::string& controlClass,
                       const std::string& caption, const std::string& frameClass) {
     if (box == 0 || !port.IsWindow(box) || GetWindowClassName(port, box) != controlClass)
         return false;
     const Wnd top = GetTopLevelWindow(port, box);
-    return GetWindowCaption(port, top) == caption || GetWindowClassName(port, top) == frameClass;
+    return CaptionMatches(GetWindowCaption(port, top), caption) ||
+           GetWindowClassName(port, top) == frameClass;
 }
 
 }  // namespace quorlin

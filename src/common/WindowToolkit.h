@@ -62,6 +62,16 @@ Wnd FindTargetControl(OsPort& port, ResponseCheck& answers, bool useClassFallbac
 std::string GetWindowCaption(OsPort& port, Wnd wnd);
 std::string GetWindowClassName(OsPort& port, Wnd wnd);
 
+// Whether a window's title (as GetWindowCaption reads it, at most 255 bytes) is the one a
+// destination stored. A stored caption as long as the cut of a longer title (254 or 255 bytes)
+// stands for every title that begins with it, since the picker could store no more of it.
+bool CaptionMatches(const std::string& readTitle, const std::string& caption);
+// The first top-level window, in Z order, whose title is the stored caption (of this class, when
+// one is given): FindWindow, and for a caption that may be a cut title, the windows whose title
+// begins with it.
+Wnd FindWindowByCaption(OsPort& port, const std::string& caption,
+                        const std::string* className = nullptr);
+
 // Whether a destination's stored handle still names its input box: a window of the box's class
 // whose top-level window has the destination's title or its frame class (exact comparisons).
 bool StoredBoxMatches(OsPort& port, Wnd box, const std::string& controlClass,

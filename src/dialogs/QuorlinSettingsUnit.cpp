@@ -1,6 +1,7 @@
 #include "dialogs/QuorlinSettingsUnit.h"
 
 #include "common/Application.h"
+#include "common/HelpPage.h"
 #include "common/PathText.h"
 #include "common/UrlEncode.h"
 #include "dialogs/pages/PageSupport.h"
@@ -95,6 +96,19 @@ void TQuorlinSettings::RefreshAll() {
 
 bool TQuorlinSettings::Warn(const std::string& text) {
     port_.MessageBox(view_.Handle(), text, kApplicationTitle, mb::OK | mb::ICONWARNING);
+    return false;
+}
+
+bool TQuorlinSettings::Refuse(SettingsControl control, SettingsPage page, const std::string& text) {
+    Warn(text);
+    // After the box: the focus it gives back goes to the refused control.
+    const int index = static_cast<int>(page);
+    if (C(SettingsControl::PageControl1).itemIndex != index) {
+        C(SettingsControl::PageControl1).itemIndex = index;
+        Set(SettingsControl::PageControl1);
+        PageControl1Change(index);
+    }
+    view_.FocusControl(control, false);
     return false;
 }
 
@@ -272,7 +286,7 @@ std::string TQuorlinSettings::HelpUrl(const std::string& helpFile, SettingsPage 
 
 void TQuorlinSettings::btnHelpClick() {
     const std::string helpFile = ChangeFileExt(port_.GetModuleFileName(), ".html");
-    port_.ShellOpen(view_.Handle(), HelpUrl(helpFile, ActivePage()), 1);
+    OpenHelp(port_, view_.Handle(), helpFile, HelpUrl(helpFile, ActivePage()));
 }
 
 int TQuorlinSettings::HelpContext(SettingsPage page) {

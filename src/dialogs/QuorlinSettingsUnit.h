@@ -34,6 +34,9 @@ public:
     // Dragging: capture the mouse to the star panel and show the star cursor (true), or release
     // the capture and show the default cursor (false).
     virtual void SetDragState(bool dragging) = 0;
+    // Capture the mouse to a ▲ / ▼ panel while it is pressed (true), so that its release
+    // reaches it wherever it happens, or release that capture (false).
+    virtual void CapturePanel(SettingsControl panel, bool capture) = 0;
     // Outline a rectangle on the screen while dragging; an empty rectangle removes it.
     virtual void ShowDragOutline(const Rect& screenRect) = 0;
     // A point in a control's client coordinates on the screen.
@@ -91,6 +94,9 @@ public:
     // dialog closing): a drag going on ends without a record.
     void CancelDrag();
     bool Dragging() const { return dragging_; }
+    // A ▲ / ▼ panel lost the mouse capture it took on its press (another window took it): it
+    // looks released again.
+    void PanelCaptureLost(SettingsControl c);
     // The user switched to page `index` (the model's PageControl1.itemIndex is already set).
     void PageControl1Change(int index);
     // Asked before the dialog closes; `ok` tells whether it closes with the modal result OK.
@@ -200,6 +206,9 @@ private:
     void Set(SettingsControl c);  // asks the view to render a control
     void RefreshAll();
     bool Warn(const std::string& text);  // shows a warning; returns false
+    // A check on OK refused `control`: the warning, then its page shown and the control focused.
+    // Returns false.
+    bool Refuse(SettingsControl control, SettingsPage page, const std::string& text);
 
     OsPort& port_;
     SettingsView& view_;
@@ -209,6 +218,9 @@ private:
     std::unique_ptr<TQuorlinDicGroups> FDicGroups;
     bool dragging_ = false;
     std::string handleBeforeDrag_;  // edtHandle's text when the drag began
+    // The seconds edits' texts as loaded: an edit still showing its text was not edited, and
+    // OK keeps the value it was loaded with (a hand-edited 150 or 0 the edit cannot show).
+    std::string loadedStartDelay_, loadedSendInterval_;
     const TQuorlinIniData* live_ = nullptr;
     // Per capture edit: its last text that was empty or a whole combination, put back when the
     // focus leaves while only modifiers are shown.

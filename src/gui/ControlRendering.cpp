@@ -113,6 +113,7 @@ void RenderItems(HWND control, ControlKind kind, const std::vector<std::string>&
             for (const std::string& item : items)
                 ::SendMessageW(control, LB_ADDSTRING, 0,
                                reinterpret_cast<LPARAM>(Cp932::ToWide(item).c_str()));
+            FitListBoxExtent(control);
             ::SendMessageW(control, WM_SETREDRAW, TRUE, 0);
             ::InvalidateRect(control, nullptr, TRUE);
         } else {
@@ -138,6 +139,8 @@ void RenderCheckList(HWND list, const std::vector<std::string>& items,
         for (std::size_t i = 0; i < items.size(); ++i)
             AddCheckListItem(list, items[i], i < checked.size() && checked[i]);
         ::SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+        // The vertical scroll bar may have come or gone (shown once drawing is on again).
+        FitCheckListColumn(list);
         ::InvalidateRect(list, nullptr, TRUE);
         shownItems = items;
     } else {

@@ -1,5 +1,6 @@
 #include "gui/Controls.h"
 
+#include <algorithm>
 
 #include "port/win32/Cp932.h"
 
@@ -93,13 +94,41 @@ private:
     HDC dc_;
 };
 
+}  // namespace
+
+// The one column fills what the list shows beside its vertical scroll bar, if any, and no
+// more: a column wider than the client area would bring up a horizontal scroll bar, even while
+// the list is empty.
 void FitCheckListColumn(HWND list) {
     RECT client{};
     ::GetClientRect(list, &client);
     ListView_SetColumnWidth(list, 0, client.right > 0 ? client.right : 0);
 }
 
-}  // namespace
+// A list box's horizontal extent: its widest row in its font, so that a list box with a
+// horizontal scroll bar lets every row be read to its end.
+void FitListBoxExtent(HWND list) {
+    HDC dc = ::GetDC(list);
+    if (!dc) return;
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(list, WM_GETFONT, 0, 0)));
+    LONG widest = 0;
+    const LRESULT count = ::SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        const LRESULT length = ::SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+        if (length <= 0) continue;
+        std::wstring wide(static_cast<std::size_t>(length) + 1, L'\0');
+        ::SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&wide[0]));
+        wide.resize(static_cast<std::size_t>(length));
+        SIZE size{};
+        if (::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size))
+            widest = std::max(widest, size.cx);
+    }
+    ::SelectObject(dc, old);
+    ::ReleaseDC(list, dc);
+    // The list draws a row a few pixels in from its left edge.
+    ::SendMessageW(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest > 0 ? widest + 6 : 0), 0);
+}
+
 
 // --- Panel ----------------------------------------------------------------------------------
 
@@ -291,6 +320,7 @@ void ControlSet::Place(const Entry& entry, int dpi, HFONT font, HDC dc) {
                        place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
     }
     if (row.kind == ControlKind::CheckListBox) FitCheckListColumn(entry.hwnd);
+    if (row.kind == ControlKind::ListBox) FitListBoxExtent(entry.hwnd);  // in the new font
     ::InvalidateRect(entry.hwnd, nullptr, TRUE);
 }
 
@@ -326,6 +356,7 @@ void ControlSet::Create(const ControlRow* rows, std::size_t count, int dpi, HFON
             column.mask = LVCF_WIDTH;
             column.cx = place.right - place.left;
             ::SendMessageW(entry.hwnd, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+            FitCheckListColumn(entry.hwnd);  // the client area, inside the border
         }
         if (row.kind == ControlKind::ReportList)
             ListView_SetExtendedListViewStyle(entry.hwnd, LVS_EX_FULLROWSELECT);

@@ -216,6 +216,10 @@ void MoveCombo(HWND combo, const Rect& bounds, int visibleItems = 8);
 // Check-list boxes.
 void ClearCheckList(HWND list);
 int AddCheckListItem(HWND list, const std::string& text, bool checked);
+// Fit a check list's one column to its client area, and a list box's horizontal extent to its
+// widest row (after the rows or the font changed).
+void FitCheckListColumn(HWND list);
+void FitListBoxExtent(HWND list);
 bool IsCheckListItemChecked(HWND list, int index);
 void SetCheckListItemChecked(HWND list, int index, bool checked);
 // Tab controls.

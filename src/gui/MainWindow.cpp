@@ -446,6 +446,17 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return TRUE;
         }
+        case WM_GETMINMAXINFO:
+            // The sizing loop stops at the width where the word box keeps its minimum (before
+            // WM_SIZING, so the border does not run ahead of the window).
+            // A minimised window's rectangle is its icon's: no frame to measure from.
+            if (Live() && lParam && !::IsIconic(Hwnd())) {
+                auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+                const LONG minimum = logic_->MinimumWidth();
+                if (info->ptMinTrackSize.x < minimum) info->ptMinTrackSize.x = minimum;
+                return 0;
+            }
+            break;
         case WM_HOTKEY:
             if (Live()) {
                 SyncWordText();

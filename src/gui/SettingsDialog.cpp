@@ -349,6 +349,18 @@ void SettingsDialog::SetDragState(bool dragging) {
     }
 }
 
+void SettingsDialog::CapturePanel(C panel, bool capture) {
+    HWND hwnd = Control(panel);
+    if (!hwnd) return;
+    if (capture) {
+        ::SetCapture(hwnd);
+    } else if (::GetCapture() == hwnd) {
+        releasingCapture_ = true;
+        ::ReleaseCapture();
+        releasingCapture_ = false;
+    }
+}
+
 void SettingsDialog::EndDrag() {
     dragging_ = false;
     HWND star = Control(C::pnlDragDropArea);
@@ -534,9 +546,12 @@ bool SettingsDialog::HandleControlMessage(HWND control, UINT message, WPARAM wPa
                 logic_->MouseMove(c, at);
                 break;
             case PanelMouse::Kind::CaptureLost:
-                if (!releasingCapture_ && logic_->Dragging()) {
+                if (releasingCapture_) break;
+                if (c == C::pnlDragDropArea && logic_->Dragging()) {
                     logic_->CancelDrag();
                     EndDrag();
+                } else {
+                    logic_->PanelCaptureLost(c);
                 }
                 break;
             default:

@@ -34,6 +34,7 @@ public:
                     std::string& text) override;
     std::vector<std::string> ScreenFontNames() override;
     void SetDragState(bool dragging) override;
+    void CapturePanel(SettingsControl panel, bool capture) override;
     void ShowDragOutline(const Rect& screenRect) override;
     Point ClientToScreen(SettingsControl control, Point clientPoint) override;
     void FocusControl(SettingsControl control, bool caretAtEnd) override;

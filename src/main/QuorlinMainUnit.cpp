@@ -5,11 +5,13 @@
 #include <exception>
 
 #include "common/CommaText.h"
+#include "common/HelpPage.h"
 #include "common/IntText.h"
 #include "common/PathText.h"
 #include "common/CommandLine.h"
 #include "common/WindowToolkit.h"
 #include "common/Dpi.h"
+#include "QuorlinVersion.h"
 #include "main/QuorlinProgram.h"
 #include "main/QuorlinWebSearch.h"
 #include "settings/QuorlinHotKeyUnit.h"
@@ -242,10 +244,24 @@ void TQuorlinMain::LayoutControls() {
     inLayout = false;
 }
 
+int TQuorlinMain::MinimumWidth() const {
+    constexpr int kWordBoxMinimum = 64;
+    const int h = view_.MeasureComboHeight(cmbWord.font);
+    const int frame = view_.WindowRect().width() - view_.ClientWidth();
+    return frame + Scale(kWordBoxMinimum) + 2 * h + Scale(24);
+}
+
 void TQuorlinMain::WMSizing(Rect& proposed) {
     const Rect current = view_.WindowRect();
     proposed.top = current.top;
     proposed.bottom = current.top + current.height();
+    const int minimum = MinimumWidth();
+    if (proposed.width() >= minimum) return;
+    // The edge that moved stops; the other stays where it is.
+    if (proposed.left != current.left && proposed.right == current.right)
+        proposed.left = proposed.right - minimum;
+    else
+        proposed.right = proposed.left + minimum;
 }
 
 void TQuorlinMain::SetStayOnTop(bool value) {
@@ -294,12 +310,12 @@ void TQuorlinMain::mniDetectClipboardChangeClick() {
     FIniData->DetectClipboardChange = checked;
 }
 
-void TQuorlinMain::mniHelpClick() { port_.ShellOpen(view_.Handle(), HelpFileName(), 1); }
+void TQuorlinMain::mniHelpClick() { OpenHelp(port_, view_.Handle(), HelpFileName()); }
 
 void TQuorlinMain::About1Click() {
     const std::string text =
         "複数辞書ソフトの一括検索ツール「クォーリン」\r\n"
-        "Version 0.2 β4\r\n"
+        "Version " QUORLIN_VERSION_TEXT "\r\n"
         "\r\n"
         "Copyright (C) 2026 Quorlin developers\r\n"
         "\r\n"
@@ -536,7 +552,7 @@ void TQuorlinMain::StepDictionary(bool next) {
             candidates.push_back(GetTopLevelWindow(port_, h));
             continue;
         }
-        Wnd w = port_.FindWindow(nullptr, &title);
+        Wnd w = FindWindowByCaption(port_, title);
         if (w == 0 && d.ExactCaption() == 0) {
             const std::string frameClass = d.FrameClass();
             w = port_.FindWindow(&frameClass, nullptr);

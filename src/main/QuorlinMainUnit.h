@@ -113,8 +113,12 @@ public:
     void FormResize() { LayoutControls(); }
     void LayoutControls();
     void SetStayOnTop(bool value);
-    // WM_SIZING: keeps the proposed rectangle's top and bottom at the window's own.
+    // WM_SIZING: keeps the proposed rectangle's top and bottom at the window's own, and its
+    // width at least MinimumWidth (the dragged edge stops).
     void WMSizing(Rect& proposed);
+    // The narrowest the window may be made: the word box keeps 64 pixels of the 96-dpi design
+    // beside the button, at the window's dpi and font (also the minimum tracking width).
+    int MinimumWidth() const;
 
     // --- Control events -----------------------------------------------------------------
     // The word box's text, in UTF-8.

@@ -1,6 +1,8 @@
 // Program entry and the single instance.
 #pragma once
 
+#include <string>
+
 #include "port/OsPort.h"
 
 namespace quorlin {

@@ -209,7 +209,7 @@ void SendSequence::Run(const std::string& word) {
 SendOutcome SendSequence::DdePass(TQuorlinDestInfo& dest) {
     const std::string title = dest.Caption();
     const std::string cls = kLongmanFrameClass;
-    const Wnd frame = port_.FindWindow(&cls, &title);
+    const Wnd frame = FindWindowByCaption(port_, title, &cls);
     if (frame == 0) return SendOutcome::NotFound;
     if (ini_.ActivateAppBeforeSending) {
         ForceBringToTop(port_, answers_, frame);

@@ -304,6 +304,12 @@ public:
     // copy can come between). Whether it was put back.
     virtual bool RestoreClipboard(Wnd owner, const ClipboardSnapshot& snapshot,
                                   std::uint32_t expectedSequence) = 0;
+
+    // --- Locale-aware comparison ----------------------------------------------------------
+    // Two code page 932 texts compared as CompareString does in the user's locale with
+    // NORM_IGNORECASE: negative, 0 or positive. Letters that differ only in case are equal,
+    // full-width and non-Latin ones too (ＡＢ and ａｂ, Α and α); width and kana type count.
+    virtual int CompareStringIgnoringCase(const std::string& a, const std::string& b) = 0;
 };
 
 }  // namespace quorlin

@@ -50,6 +50,12 @@ public:
     }
     std::vector<std::string> ScreenFontNames() override { return fonts; }
     void SetDragState(bool dragging) override { dragStates.push_back(dragging); }
+    // The panel holding the mouse capture (Count: none), as CapturePanel left it.
+    SettingsControl capturedPanel = SettingsControl::Count;
+    void CapturePanel(SettingsControl panel, bool capture) override {
+        if (capture) capturedPanel = panel;
+        else if (capturedPanel == panel) capturedPanel = SettingsControl::Count;
+    }
     void ShowDragOutline(const Rect& screenRect) override { outlines.push_back(screenRect); }
     Point ClientToScreen(SettingsControl, Point p) override {
         return Point{panelOrigin.x + p.x, panelOrigin.y + p.y};

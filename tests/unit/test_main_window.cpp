@@ -71,6 +71,42 @@ TEST_F(MainWindowTest, SizingKeepsTheHeight) {
     EXPECT_EQ(proposed.bottom, before.bottom);
 }
 
+TEST_F(MainWindowTest, SizingStopsWhereTheWordBoxKeepsItsMinimumWidthAtEveryDpi) {
+    struct Case {
+        int dpi;
+        int fontSize;
+    };
+    for (const Case& c : {Case{96, 9}, Case{144, 9}, Case{144, 14}, Case{192, 9}}) {
+        view.dpi = c.dpi;
+        Create("[Quorlin]\r\nX=40\r\nY=50\r\nWidth=600\r\nFontSize=" +
+               std::to_string(c.fontSize) + "\r\n");
+        const Rect before = view.WindowRect();
+        // 64 pixels of the 96-dpi design, scaled.
+        const int wordBoxMinimum = (64 * c.dpi + 48) / 96;
+        const std::string name = std::to_string(c.dpi) + " dpi, " + std::to_string(c.fontSize) + " pt";
+
+        Rect right{before.left, before.top, before.left + 60, before.bottom};  // right edge dragged in
+        main->WMSizing(right);
+        EXPECT_EQ(right.left, before.left) << name;
+        view.SetWindowBounds(right.left, right.top, right.width());
+        main->FormResize();
+        EXPECT_EQ(main->cmbWord.bounds.width(), wordBoxMinimum) << name;
+        EXPECT_EQ(main->MinimumWidth(), right.width()) << name;
+
+        view.SetWindowBounds(before.left, before.top, before.width());
+        main->FormResize();
+        Rect left{before.right - 60, before.top, before.right, before.bottom};  // left edge
+        main->WMSizing(left);
+        EXPECT_EQ(left.right, before.right) << name;
+        EXPECT_EQ(left.width(), main->MinimumWidth()) << name;
+
+        Rect wide{before.left, before.top, before.left + 500, before.bottom};  // wide enough
+        main->WMSizing(wide);
+        EXPECT_EQ(wide.width(), 500) << name;
+        main.reset();
+    }
+}
+
 TEST_F(MainWindowTest, CreationAppliesTheSettings) {
     Create("[Quorlin]\r\nStayOnTop=0\r\nDetectClipboardChange=1\r\nFontName=Arial\r\n"
            "FontSize=12\r\n");
@@ -167,6 +203,7 @@ TEST_F(MainWindowTest, AlwaysOnTopToggles) {
     EXPECT_TRUE(main->IniData().StayOnTop);
 }
 
+// The version is the one project() in CMakeLists.txt sets, handed to this test separately.
 TEST_F(MainWindowTest, AboutBoxShowsTheSixLines) {
     Create();
     main->MenuCommand(idAbout);
@@ -175,7 +212,8 @@ TEST_F(MainWindowTest, AboutBoxShowsTheSixLines) {
     EXPECT_EQ(boxes[0].a, mb::OK | mb::ICONINFORMATION);
     EXPECT_EQ(boxes[0].text,
               "クォーリンのバージョン情報\n"
-              "複数辞書ソフトの一括検索ツール「クォーリン」\r\nVersion 0.2 β4\r\n\r\n"
+              "複数辞書ソフトの一括検索ツール「クォーリン」\r\nVersion " QUORLIN_PROJECT_VERSION
+              "\r\n\r\n"
               "Copyright (C) 2026 Quorlin developers\r\n\r\n"
               "遺伝子組み換え大豆は使用していません。");
 }
@@ -185,6 +223,20 @@ TEST_F(MainWindowTest, HelpOpensThePageBesideTheExecutable) {
     main->MenuCommand(idHelp);
     ASSERT_EQ(desk.shellOpened.size(), 1u);
     EXPECT_EQ(desk.shellOpened[0], (dir / "Quorlin.html").string());
+}
+
+TEST_F(MainWindowTest, HelpThatCannotBeOpenedSaysSoWithItsPath) {
+    // As in a system where no program opens .html files.
+    Create();
+    desk.ClearLog();
+    desk.Fail("ShellOpen");
+    main->MenuCommand(idHelp);
+    const auto boxes = desk.Calls("MessageBox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].wnd, view.handle);
+    EXPECT_EQ(boxes[0].a, mb::OK | mb::ICONERROR);
+    EXPECT_EQ(boxes[0].text, "クォーリン\nヘルプファイルを開けません。\r\n" +
+                                 (dir / "Quorlin.html").string());
 }
 
 TEST_F(MainWindowTest, ExitRequestsClose) {

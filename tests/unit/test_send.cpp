@@ -214,6 +214,36 @@ TEST_F(SendTest, ClassFallbackFindsARenamedWindowUnlessExact) {
     EXPECT_EQ(main->IniData().Dictionaries.Items(1).Handle(), "0");
 }
 
+TEST_F(SendTest, ATitleLongerThanTheStoredCaptionIsServedWithTheExactTitleOption) {
+    // The picker stores at most 255 bytes of a title, cut at a character boundary; the stored
+    // caption is then all of the title a 256-byte buffer holds.
+    struct Case {
+        const char* name;
+        std::string title, stored;
+        bool served;
+    };
+    const std::string a254(254, 'a');
+    const Case cases[] = {
+        {"single bytes cut at 255", std::string(300, 'x'), std::string(255, 'x'), true},
+        {"a kanji across byte 255 dropped", a254 + "表題です", a254, true},
+        {"a shorter caption is no cut", a254 + "表題です", std::string(200, 'a'), false},
+        {"a cut of another title", a254 + "表題です", std::string(253, 'a') + "b", false},
+    };
+    for (const Case& c : cases) {
+        // Another instance of the dictionary in front: the class would find the wrong one.
+        const FakeDict other = AddDict("Other instance", "DictFrame", "Edit", 0, 0);
+        const FakeDict a = AddDict(c.title);
+        desk.BringWindowToTop(other.frame);
+        Create(IniWith({Record(c.stored, "", "1")}));
+        Search("w");
+        EXPECT_EQ(Posts(desk, a.box).size(), c.served ? 4u : 0u) << c.name;
+        EXPECT_TRUE(Posts(desk, other.box).empty()) << c.name;
+        main.reset();
+        desk.DestroyWindow(a.frame);
+        desk.DestroyWindow(other.frame);
+    }
+}
+
 TEST_F(SendTest, FailedAttachmentSkipsWithoutWait) {
     const FakeDict a = AddDict("Dict A");
     const FakeDict b = AddDict("Dict B", "DictFrame", "Edit", 0, 0);

@@ -265,14 +265,130 @@ TEST_F(SettingsFixture, ChecksOnOkAsOneTable) {
     }
 }
 
+TEST_F(SettingsFixture, SecondsNobodyEditedAreSavedAsLoadedAndNotChecked) {
+    // Values a hand-edited file holds that the dialog's one-decimal edits cannot show or would
+    // refuse: OK after a change on another page saves them unchanged.
+    struct Case {
+        const char* ini;
+        std::int32_t startDelay, sendInterval;
+    };
+    const Case cases[] = {
+        {"StartDelay=150\r\nSendInterval=300\r\n", 150, 300},
+        {"StartDelay=200\r\nSendInterval=0\r\n", 200, 0},
+        {"StartDelay=45000\r\nSendInterval=1234\r\n", 45000, 1234},
+        {"StartDelay=-5\r\nSendInterval=99\r\n", -5, 99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ini);
+        Open(SettingsIni({"A,F,1,1,Edit,0,,"}, c.ini));
+        dlg->CheckClicked(SC::chkStayOnTop, false);
+        ASSERT_TRUE(dlg->FormCloseQuery(true));
+        EXPECT_TRUE(desk.Calls("MessageBox").empty());
+        EXPECT_EQ(dlg->GetIniData().StartDelay, c.startDelay);
+        EXPECT_EQ(dlg->GetIniData().SendInterval, c.sendInterval);
+        EXPECT_NE(ReadIni().find("StartDelay=" + std::to_string(c.startDelay) + "\r\n"),
+                  std::string::npos);
+        EXPECT_NE(ReadIni().find("SendInterval=" + std::to_string(c.sendInterval) + "\r\n"),
+                  std::string::npos);
+    }
+    // An edit whose text the user changed is checked and stored as it reads; one typed back to
+    // the text it was loaded with counts as unchanged.
+    Open(SettingsIni({"A,F,1,1,Edit,0,,"}, "StartDelay=150\r\nSendInterval=0\r\n"));
+    dlg->TextChanged(SC::edtStartDelay, "0.15");
+    dlg->TextChanged(SC::edtSendInterval, "0.0");  // typed over, the same text as loaded
+    EXPECT_TRUE(dlg->FormCloseQuery(true));
+    EXPECT_EQ(dlg->GetIniData().StartDelay, 100);
+    EXPECT_EQ(dlg->GetIniData().SendInterval, 0);
+    Open(SettingsIni({"A,F,1,1,Edit,0,,"}, "StartDelay=150\r\nSendInterval=0\r\n"));
+    dlg->TextChanged(SC::edtSendInterval, "0.05");
+    EXPECT_FALSE(dlg->FormCloseQuery(true));
+    EXPECT_EQ(Boxes(), std::vector<std::string>{Box(kM5)});
+}
+
+TEST_F(SettingsFixture, ARefusedCheckShowsThePageOfTheControlAndFocusesIt) {
+    struct Case {
+        SC control;
+        const char* text;
+        SettingsPage page;
+    };
+    const Case cases[] = {
+        {SC::edtSendHotKey, "Ctrl + ", SettingsPage::Hotkey},
+        {SC::edtNextDicHotKey, "Ctrl + Shift + F", SettingsPage::Hotkey},  // the send hotkey's
+        {SC::edtStartDelay, "0.05", SettingsPage::Interval},
+        {SC::edtSendInterval, "31", SettingsPage::Interval},
+        {SC::cmbFontSize, "100", SettingsPage::General},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Open(SettingsIni({"A,F,1,1,Edit,0,,"}, "SendHotKey=011F\r\n"));
+        dlg->SelectionChanged(SC::PageControl1, static_cast<int>(SettingsPage::Various));
+        dlg->TextChanged(c.control, c.text);
+        view.focused.clear();
+        view.refreshed.clear();
+        EXPECT_FALSE(dlg->FormCloseQuery(true));
+        EXPECT_EQ(dlg->ActivePage(), c.page);
+        EXPECT_TRUE(view.WasRefreshed(SC::PageControl1));
+        ASSERT_FALSE(view.focused.empty());
+        EXPECT_EQ(view.focused.back().first, c.control);
+    }
+    // Duplicate group names: the group combo box of the グループ page.
+    Open(SettingsIni({"A,F,1,1,Edit,0,,"}));
+    view.inputAnswers = {std::string("x"), std::string("X")};
+    dlg->SelectionChanged(SC::cmbDicGroup, 1);
+    dlg->Click(SC::btnChgDicGrpName);
+    dlg->SelectionChanged(SC::cmbDicGroup, 2);
+    dlg->Click(SC::btnChgDicGrpName);
+    view.focused.clear();
+    EXPECT_FALSE(dlg->FormCloseQuery(true));
+    EXPECT_EQ(dlg->ActivePage(), SettingsPage::Group);
+    ASSERT_FALSE(view.focused.empty());
+    EXPECT_EQ(view.focused.back().first, SC::cmbDicGroup);
+}
+
+TEST_F(SettingsFixture, FullWidthDigitsReadAsTheirAsciiForms) {
+    struct Case {
+        const char* startDelay;
+        const char* fontSize;
+        std::int32_t startMs;
+        int size;
+    };
+    const Case cases[] = {
+        {"２．５", "１２", 2500, 12},
+        {"０．１", "９", 100, 9},
+        {"3０．０", "9９", 30000, 99},
+        {"１", "８", 1000, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.startDelay);
+        Open(SettingsIni({"A,F,1,1,Edit,0,,"}));
+        dlg->TextChanged(SC::edtStartDelay, c.startDelay);
+        dlg->TextChanged(SC::cmbFontSize, c.fontSize);
+        ASSERT_TRUE(dlg->FormCloseQuery(true));
+        EXPECT_TRUE(desk.Calls("MessageBox").empty());
+        EXPECT_EQ(dlg->GetIniData().StartDelay, c.startMs);
+        EXPECT_EQ(dlg->GetIniData().FontSize, c.size);
+    }
+    EXPECT_EQ(TQuorlinSettings::TextToMsec("１．２５"), 1200);
+    // Out of range in full width too.
+    Open(SettingsIni({"A,F,1,1,Edit,0,,"}));
+    dlg->TextChanged(SC::edtStartDelay, "３１");
+    EXPECT_FALSE(dlg->FormCloseQuery(true));
+    EXPECT_EQ(Boxes(), std::vector<std::string>{Box(kM4)});
+}
+
 TEST_F(SettingsFixture, GroupNamesMustDifferIgnoringCase) {
     struct Case {
         const char* a;
         const char* b;
         bool accepted;
     };
+    // Letter case as the system's comparison in the user's locale ignores it: full-width,
+    // Greek and Cyrillic letters as well as ASCII ones; the width and the kana type count.
     const Case cases[] = {{"Group", "group", false}, {"", "", false}, {"Group", "Gruppe", true},
-                          {"辞書", "辞書", false}};
+                          {"辞書", "辞書", false},      {"ＡＢ", "ａｂ", false},
+                          {"Α組", "α組", false},        {"Жук", "жук", false},
+                          {"ＡＢ", "ＡＣ", true},        {"ＡＢ", "AB", true},
+                          {"カナ", "かな", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " / " + c.b);
         Open(SettingsIni({"A,F,1,1,Edit,0,,"}));
@@ -388,10 +504,20 @@ TEST_F(SettingsFixture, ArrowPanelLookFollowsPressAndReleaseNotToggles) {
     dlg->MouseUp(SC::pnlStartDelayUp, MouseButton::Left, Point{});
     EXPECT_EQ(C(SC::pnlStartDelayUp).bevelOuter, Bevel::Raised);
     EXPECT_EQ(C(SC::edtStartDelay).text, "1.2");  // one step per press
-    // A release elsewhere (the capture is lost) raises the panel as well.
+    // Each press captures the mouse to its panel, so the release off the panel still comes to
+    // the panel (at a point outside it), which raises it and lets the capture go.
+    for (SC panel : {SC::pnlStartDelayUp, SC::pnlStartDelayDown, SC::pnlSendIntervalUp,
+                     SC::pnlSendIntervalDown}) {
+        dlg->MouseDown(panel, MouseButton::Left, Point{5, 5});
+        EXPECT_EQ(view.capturedPanel, panel);
+        dlg->MouseUp(panel, MouseButton::Left, Point{-60, 240});
+        EXPECT_EQ(C(panel).bevelOuter, Bevel::Raised);
+        EXPECT_EQ(view.capturedPanel, SC::Count);
+    }
+    // Another window takes the capture while the button is held: raised as well.
     dlg->MouseDown(SC::pnlSendIntervalDown, MouseButton::Right, Point{});
     EXPECT_EQ(C(SC::pnlSendIntervalDown).bevelOuter, Bevel::Lowered);
-    dlg->CancelDrag();
+    dlg->PanelCaptureLost(SC::pnlSendIntervalDown);
     EXPECT_EQ(C(SC::pnlSendIntervalDown).bevelOuter, Bevel::Raised);
     // A stray release leaves it raised.
     dlg->MouseUp(SC::pnlSendIntervalUp, MouseButton::Left, Point{});
@@ -616,6 +742,19 @@ TEST_F(SettingsFixture, HelpOpensThePageSectionBesideTheExecutable) {
     }
     EXPECT_EQ(TQuorlinSettings::HelpUrl("\\\\server\\share\\Q#1\\Quorlin.html", SettingsPage::Dic),
               "file://server/share/Q%231/Quorlin.html#page-dictionaries");
+}
+
+TEST_F(SettingsFixture, HelpThatCannotBeOpenedSaysSoWithItsPath) {
+    desk.moduleFileName = "C:\\Quorlin\\Quorlin.exe";
+    Open(SettingsIni({}));
+    desk.ClearLog();
+    desk.Fail("ShellOpen");
+    dlg->Click(SC::btnHelp);
+    const auto boxes = desk.Calls("MessageBox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].wnd, view.handle);
+    EXPECT_EQ(boxes[0].a, mb::OK | mb::ICONERROR);
+    EXPECT_EQ(boxes[0].text, "クォーリン\nヘルプファイルを開けません。\r\nC:\\Quorlin\\Quorlin.html");
 }
 
 TEST(SettingsHelp, EveryPageHasItsSectionInTheHelpPage) {

@@ -378,6 +378,38 @@ TEST_F(ActivateListTest, RefusedAdditionsKeepTheEdits) {
     }
 }
 
+TEST_F(ActivateListTest, AReplacementKeepsTheSelectionOnTheEntryTheUserChose) {
+    struct Case {
+        const char* name;
+        int selected;          // before the replacement of "Ctrl + B" (entry 1)
+        std::string expected;  // the entry selected afterwards ("" for none)
+    };
+    const Case cases[] = {
+        {"an entry before the replaced one", 0, "Ctrl + A = a"},
+        {"an entry after it", 2, "Ctrl + C = c"},
+        {"the last entry", 3, "Ctrl + D = d"},
+        {"the replaced entry itself: the new one", 1, "Ctrl + B = new"},
+        {"none", -1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(SettingsIni({}));
+        for (const char* k : {"A", "B", "C", "D"})
+            Add(std::string("Ctrl + ") + k, std::string(1, static_cast<char>(*k - 'A' + 'a')));
+        dlg->SelectionChanged(SC::lstActivateApp, c.selected);
+        desk.messageBoxAnswers = {mb::ID_YES};
+        Add("Ctrl + B", "new");
+        ASSERT_EQ(Items(), (std::vector<std::string>{"Ctrl + A = a", "Ctrl + C = c", "Ctrl + D = d",
+                                                     "Ctrl + B = new"}));
+        const int i = C(SC::lstActivateApp).itemIndex;
+        EXPECT_EQ(i < 0 ? std::string() : Items()[static_cast<std::size_t>(i)], c.expected);
+        // ×削除 then deletes the entry that was chosen, and only that one.
+        dlg->Click(SC::btnDelActivateList);
+        EXPECT_EQ(Items().size(), c.expected.empty() ? 4u : 3u);
+        for (const std::string& item : Items()) EXPECT_NE(item, c.expected);
+    }
+}
+
 TEST_F(ActivateListTest, AddReplaceDeleteExtract) {
     Open(SettingsIni({}));
     Add("Ctrl + A", "  メモ帳\t");

@@ -503,7 +503,10 @@ TEST(WindowTexts, CutTo255Bytes) {
     Wnd w = desk.AddWindow(TopLevel(longTitle, std::string(300, 'C'), {0, 0, 10, 10}));
     Wnd shortOne = desk.AddWindow(TopLevel("検索", "TEdit", {0, 0, 10, 10}));
 
-    EXPECT_EQ(GetWindowCaption(desk, w), longTitle.substr(0, 255));
+    // As the adapter reads it: a double-byte character the 255-byte bound cuts in two is
+    // left out whole.
+    EXPECT_EQ(GetWindowCaption(desk, w), std::string(254, 'a'));
+    EXPECT_EQ(desk.GetWindowText(w, 255), std::string(254, 'a'));
     EXPECT_EQ(GetWindowClassName(desk, w), std::string(255, 'C'));
     EXPECT_EQ(GetWindowCaption(desk, shortOne), "検索");
     EXPECT_EQ(GetWindowClassName(desk, shortOne), "TEdit");

@@ -78,7 +78,8 @@ void TQuorlinSettings::LoadGeneralPage() {
 
 bool TQuorlinSettings::CheckGeneralPage() {
     std::int32_t size = 0;
-    if (!TryStrToInt(C(SC::cmbFontSize).text, size) || size < 1 || size > 99) return Warn(kM6);
+    if (!TryStrToInt(AsciiDigits(C(SC::cmbFontSize).text), size) || size < 1 || size > 99)
+        return Refuse(SC::cmbFontSize, SettingsPage::General, kM6);
     return true;
 }
 
@@ -91,7 +92,7 @@ void TQuorlinSettings::StoreGeneralPage() {
     const SettingsControlState& fontName = C(SC::cmbFontName);
     if (fontName.itemIndex >= 0 && fontName.itemIndex < static_cast<int>(fontName.items.size()))
         ini.FontName = fontName.items[static_cast<std::size_t>(fontName.itemIndex)];
-    ini.FontSize = StrToIntDef(C(SC::cmbFontSize).text, ini.FontSize);
+    ini.FontSize = StrToIntDef(AsciiDigits(C(SC::cmbFontSize).text), ini.FontSize);
 }
 
 void TQuorlinSettings::btnCompati95DescClick() {

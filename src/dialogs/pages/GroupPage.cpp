@@ -36,7 +36,8 @@ void TQuorlinSettings::LoadGroupPage() {
 bool TQuorlinSettings::CheckGroupPage() {
     std::vector<std::string> names;
     for (int n = 0; n < TQuorlinDicGroups::kCount; ++n) names.push_back(FDicGroups->Items(n).Name());
-    if (AnyDuplicateIgnoringCase(names)) return Warn(kM3);
+    if (FirstDuplicateIgnoringCase(port_, names) >= 0)
+        return Refuse(SC::cmbDicGroup, SettingsPage::Group, kM3);
     return true;
 }
 

@@ -53,18 +53,31 @@ void TQuorlinSettings::LoadHotkeyPage() {
 
 bool TQuorlinSettings::CheckHotkeyPage() {
     for (SC c : kFixedKeys)
-        if (!IsHotKeyDisplayComplete(C(c).text, true)) return Warn(kM1);
+        if (!IsHotKeyDisplayComplete(C(c).text, true)) return Refuse(c, SettingsPage::Hotkey, kM1);
 
+    // Each text with the control that shows it: the later of the first two alike is refused.
     std::vector<std::string> keys;
-    for (SC c : kFixedKeys)
-        if (!C(c).text.empty()) keys.push_back(C(c).text);
-    for (const std::string& item : C(SC::lstActivateApp).items)
+    std::vector<std::pair<SC, SettingsPage>> shownBy;
+    for (SC c : kFixedKeys) {
+        if (C(c).text.empty()) continue;
+        keys.push_back(C(c).text);
+        shownBy.emplace_back(c, SettingsPage::Hotkey);
+    }
+    for (const std::string& item : C(SC::lstActivateApp).items) {
         keys.push_back(SplitActivateListItem(item).first);
+        shownBy.emplace_back(SC::lstActivateApp, SettingsPage::Hotkey);
+    }
     for (int n = 0; n < TQuorlinDicGroups::kCount; ++n) {
         const std::string shortcut = HotKeyTextToDisplay(FDicGroups->Items(n).HotKeyText());
-        if (!shortcut.empty()) keys.push_back(shortcut);
+        if (shortcut.empty()) continue;
+        keys.push_back(shortcut);
+        shownBy.emplace_back(SC::cmbDicGroup, SettingsPage::Group);
     }
-    if (AnyDuplicateIgnoringCase(keys)) return Warn(kM2);
+    const int twice = FirstDuplicateIgnoringCase(port_, keys);
+    if (twice >= 0) {
+        const auto& refused = shownBy[static_cast<std::size_t>(twice)];
+        return Refuse(refused.first, refused.second, kM2);
+    }
     return true;
 }
 
@@ -171,6 +184,7 @@ void TQuorlinSettings::btnAddActivateListClick() {
         return;
     }
     SettingsControlState& list = C(SC::lstActivateApp);
+    bool replacedSelected = false;
     for (std::size_t i = 0; i < list.items.size(); ++i) {
         const auto entry = SplitActivateListItem(list.items[i]);
         if (entry.first != key) continue;
@@ -185,11 +199,17 @@ void TQuorlinSettings::btnAddActivateListClick() {
                              mb::YESNO | mb::ICONWARNING) !=
             mb::ID_YES)
             return;
+        // The selection stays on the entry the user chose (the next ×削除 deletes that one);
+        // when the replaced entry was selected, the new entry is.
+        const int selected = list.itemIndex;
+        const int removed = static_cast<int>(i);
         list.items.erase(list.items.begin() + static_cast<std::ptrdiff_t>(i));
-        if (list.itemIndex >= static_cast<int>(list.items.size())) list.itemIndex = -1;
+        if (selected == removed) replacedSelected = true;
+        else if (selected > removed) list.itemIndex = selected - 1;
         break;
     }
     list.items.push_back(MakeActivateListItem(key, caption));
+    if (replacedSelected) list.itemIndex = static_cast<int>(list.items.size()) - 1;
     Set(SC::lstActivateApp);
     SetCaptureText(SC::edtActivateAppHotKey, std::string());
     C(SC::edtActivateappCaption).text.clear();

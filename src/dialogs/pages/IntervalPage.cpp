@@ -17,21 +17,36 @@ constexpr std::int32_t kIntervalStep = 100;
 
 }  // namespace
 
-void TQuorlinSettings::LoadIntervalPage() { LoadShownSettings(SettingsPage::Interval); }
+void TQuorlinSettings::LoadIntervalPage() {
+    LoadShownSettings(SettingsPage::Interval);
+    loadedStartDelay_ = C(SC::edtStartDelay).text;
+    loadedSendInterval_ = C(SC::edtSendInterval).text;
+}
 
+// A seconds edit whose text is still the one it was loaded with keeps the value it was loaded with, exactly, and is not
+// checked: the edit shows tenths only, and the file may hold any number (a hand-edited 150, or
+// the 0 that loading keeps). An edited one is checked and stored as it reads.
 bool TQuorlinSettings::CheckIntervalPage() {
     const std::string range =
         MsecToText(kMinIntervalMs) + " ～ " + MsecToText(kMaxIntervalMs) + " の範囲の数値を入力して下さい。";
-    const std::int32_t startDelay = TextToMsec(C(SC::edtStartDelay).text);
-    if (startDelay < kMinIntervalMs || startDelay > kMaxIntervalMs)
-        return Warn("送信開始待ち時間の指定内容が無効です。\r\n" + range);
-    const std::int32_t sendInterval = TextToMsec(C(SC::edtSendInterval).text);
-    if (sendInterval < kMinIntervalMs || sendInterval > kMaxIntervalMs)
-        return Warn("送信間隔の指定内容が無効です。\r\n" + range);
+    const auto refused = [](std::int32_t v) { return v < kMinIntervalMs || v > kMaxIntervalMs; };
+    const bool startDelayEdited = C(SC::edtStartDelay).text != loadedStartDelay_;
+    const bool sendIntervalEdited = C(SC::edtSendInterval).text != loadedSendInterval_;
+    if (startDelayEdited && refused(TextToMsec(C(SC::edtStartDelay).text)))
+        return Refuse(SC::edtStartDelay, SettingsPage::Interval,
+                      "送信開始待ち時間の指定内容が無効です。\r\n" + range);
+    if (sendIntervalEdited && refused(TextToMsec(C(SC::edtSendInterval).text)))
+        return Refuse(SC::edtSendInterval, SettingsPage::Interval,
+                      "送信間隔の指定内容が無効です。\r\n" + range);
     return true;
 }
 
-void TQuorlinSettings::StoreIntervalPage() { StoreShownSettings(SettingsPage::Interval); }
+void TQuorlinSettings::StoreIntervalPage() {
+    const std::int32_t startDelay = FIniCopy->StartDelay, sendInterval = FIniCopy->SendInterval;
+    StoreShownSettings(SettingsPage::Interval);
+    if (C(SC::edtStartDelay).text == loadedStartDelay_) FIniCopy->StartDelay = startDelay;
+    if (C(SC::edtSendInterval).text == loadedSendInterval_) FIniCopy->SendInterval = sendInterval;
+}
 
 std::string TQuorlinSettings::MsecToText(std::int32_t msec) {
     // Tenths of a second, rounded half away from zero, as "###0.0" formats.
@@ -46,7 +61,7 @@ std::string TQuorlinSettings::MsecToText(std::int32_t msec) {
 std::int32_t TQuorlinSettings::TextToMsec(const std::string& text) {
     // A decimal number of seconds with "." as the separator whatever the locale; read digit by
     // digit, so one decimal converts exactly. Tenths are kept, further decimals dropped.
-    const std::string t = TrimControls(text);
+    const std::string t = TrimControls(AsciiDigits(text));
     std::size_t i = 0;
     bool negative = false;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
@@ -77,6 +92,8 @@ void TQuorlinSettings::ArrowPanelDown(SettingsControl c) {
     // Pressed look on the press, whatever the panel looked like before.
     C(c).bevelOuter = Bevel::Lowered;
     Set(c);
+    // The release comes to the panel wherever it happens, also off the panel or the dialog.
+    view_.CapturePanel(c, true);
     const SC edit = c == SC::pnlStartDelayUp || c == SC::pnlStartDelayDown ? SC::edtStartDelay
                                                                            : SC::edtSendInterval;
     const Direction direction =
@@ -85,6 +102,13 @@ void TQuorlinSettings::ArrowPanelDown(SettingsControl c) {
 }
 
 void TQuorlinSettings::ArrowPanelUp(SettingsControl c) {
+    view_.CapturePanel(c, false);
+    C(c).bevelOuter = Bevel::Raised;
+    Set(c);
+}
+
+void TQuorlinSettings::PanelCaptureLost(SettingsControl c) {
+    if (!IsArrowPanel(c) || C(c).bevelOuter == Bevel::Raised) return;
     C(c).bevelOuter = Bevel::Raised;
     Set(c);
 }

@@ -19,12 +19,30 @@ std::string TrimControls(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
-bool AnyDuplicateIgnoringCase(const std::vector<std::string>& texts) {
-    std::vector<std::string> folded;
-    folded.reserve(texts.size());
-    for (const std::string& t : texts) folded.push_back(FoldAsciiCase(t));
-    std::sort(folded.begin(), folded.end());
-    return std::adjacent_find(folded.begin(), folded.end()) != folded.end();
+int FirstDuplicateIgnoringCase(OsPort& port, const std::vector<std::string>& texts) {
+    // A few dozen texts at most: every pair is compared.
+    for (std::size_t j = 1; j < texts.size(); ++j)
+        for (std::size_t i = 0; i < j; ++i)
+            if (port.CompareStringIgnoringCase(texts[i], texts[j]) == 0) return static_cast<int>(j);
+    return -1;
+}
+
+std::string AsciiDigits(const std::string& text) {
+    // Code page 932: ０..９ are 82 4F..82 58, ． is 81 44.
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t len = Cp932CharLen(text, i);
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const unsigned char trail = len == 2 ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (lead == 0x82 && trail >= 0x4F && trail <= 0x58)
+            out += static_cast<char>('0' + (trail - 0x4F));
+        else if (lead == 0x81 && trail == 0x44)
+            out += '.';
+        else
+            out.append(text, i, len);
+        i += len;
+    }
+    return out;
 }
 
 }  // namespace quorlin

@@ -15,7 +15,8 @@ const ControlRow kDestSet[] = {
      "←このボタンを押さないと、上で指定した辞書ソフトが送信先として登録されませんのでご注意下さい。",
      P(C::tshDestSet)},
     {P(C::Label17), K::Label, 8, 112, 0, 0, "送信先一覧", P(C::tshDestSet)},
-    {P(C::lstDest), K::ListBox, 8, 128, 321, 145, nullptr, P(C::tshDestSet)},
+    // The rows are whole records, wider than the list: a horizontal scroll bar reaches them.
+    {P(C::lstDest), K::ListBox, 8, 128, 321, 145, nullptr, P(C::tshDestSet), WS_HSCROLL},
     {P(C::btnUp), K::Button, 336, 128, 41, 17, "上へ", P(C::tshDestSet)},
     {P(C::btnDown), K::Button, 336, 149, 41, 17, "下へ", P(C::tshDestSet)},
     {P(C::btnDelete), K::Button, 336, 176, 41, 17, "削除", P(C::tshDestSet)},

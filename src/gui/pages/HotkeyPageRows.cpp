@@ -14,7 +14,7 @@ const ControlRow kHotkey[] = {
     {P(C::Label3), K::Label, 16, 84, 121, 12, "次の辞書をアクティブ化", P(C::tshHotkey)},
     {P(C::Label4), K::Label, 16, 118, 121, 12, "前の辞書をアクティブ化", P(C::tshHotkey)},
     {P(C::Label5), K::Label, 16, 302, 345, 30,
-     "※ここで [Shift]+[Tab] でフォーカスを移すと、入力内容が消えてしまう場合がありますのでご注意下さい。（ [Tab] 単独なら大丈夫です。）",
+     "※ここで [Shift]+[Tab] でフォーカスを移しても、押した [Shift] は入力されず、欄は元の内容のままです。",
      P(C::tshHotkey)},
     {P(C::edtSendHotKey), K::KeyCaptureEdit, 168, 12, 193, 20, nullptr, P(C::tshHotkey)},
     {P(C::lblSendHotKeyTaken), K::Label, 16, 33, 345, 12, kTaken, P(C::tshHotkey), SS_RIGHT},

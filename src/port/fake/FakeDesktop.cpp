@@ -6,14 +6,18 @@
 #include <filesystem>
 #include <system_error>
 
+#include "text/Cp932Bytes.h"
+
 namespace quorlin {
 
 namespace {
 
 namespace fs = std::filesystem;
 
+// At most maxBytes bytes, ending on a character boundary, as the adapter reads texts through
+// UTF-16 and converts them back.
 std::string Cut(const std::string& s, std::size_t maxBytes) {
-    return s.size() > maxBytes ? s.substr(0, maxBytes) : s;
+    return s.size() > maxBytes ? Cp932Truncate(s, maxBytes) : s;
 }
 
 std::string TextOrEmpty(const std::string* s) { return s ? *s : std::string(); }

@@ -277,6 +277,10 @@ public:
                            std::intptr_t lParam, std::uint32_t timeoutMs,
                            std::intptr_t& result) override;
 
+    // Folds the capitals CompareString folds that code page 932 holds (ASCII, full-width
+    // Latin, Greek, Cyrillic), then compares the UTF-16 units.
+    int CompareStringIgnoringCase(const std::string& a, const std::string& b) override;
+
 private:
     // A message posted to a text box: handled at once or queued (FakeDesktopSend.cpp).
     void PostToBox(Wnd wnd, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);

@@ -112,8 +112,10 @@ bool SameNoCaseUtf8(const std::string& a, const std::string& b) {
     return true;
 }
 
+// At most maxBytes bytes, ending on a character boundary, as the adapter reads texts through
+// UTF-16 and converts them back.
 std::string Cut(const std::string& s, std::size_t maxBytes) {
-    return s.size() > maxBytes ? s.substr(0, maxBytes) : s;
+    return s.size() > maxBytes ? Cp932Truncate(s, maxBytes) : s;
 }
 
 }  // namespace
@@ -673,6 +675,37 @@ bool FakeDesktop::ShellOpen(Wnd owner, const std::string& url, int showCommand) 
     }
     shellOpened.push_back(url);
     return true;
+}
+
+// --- Locale-aware comparison ------------------------------------------------------------------
+
+namespace {
+
+// The small letter of a capital of the scripts code page 932 holds; anything else unchanged.
+char16_t FoldCapital(char16_t c) {
+    if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 0x20);
+    if (c >= 0xFF21 && c <= 0xFF3A) return static_cast<char16_t>(c + 0x20);  // Ａ..Ｚ
+    if (c >= 0x0391 && c <= 0x03A9 && c != 0x03A2) return static_cast<char16_t>(c + 0x20);  // Α..Ω
+    if (c >= 0x0410 && c <= 0x042F) return static_cast<char16_t>(c + 0x20);  // А..Я
+    if (c == 0x0401) return 0x0451;                                          // Ё
+    return c;
+}
+
+std::u16string FoldedUnits(const std::string& cp932) {
+    const std::string bytes = ConvertText(cp932, "CP932", "UTF-16LE");
+    std::u16string units;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+        units.push_back(FoldCapital(static_cast<char16_t>(
+            static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8)));
+    return units;
+}
+
+}  // namespace
+
+int FakeDesktop::CompareStringIgnoringCase(const std::string& a, const std::string& b) {
+    Log("CompareStringIgnoringCase", 0, 0, 0, 0, a + "\n" + b);
+    const std::u16string fa = FoldedUnits(a), fb = FoldedUnits(b);
+    return fa == fb ? 0 : (fa < fb ? -1 : 1);
 }
 
 }  // namespace quorlin

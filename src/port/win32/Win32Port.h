@@ -112,6 +112,9 @@ public:
     bool RestoreClipboard(Wnd owner, const ClipboardSnapshot& snapshot,
                           std::uint32_t expectedSequence) override;
 
+    // In Win32PortText.cpp.
+    int CompareStringIgnoringCase(const std::string& a, const std::string& b) override;
+
 private:
     void* mutex_ = nullptr;  // HANDLE of the named mutex
     unsigned long thread_ = 0;     // the thread that made the port

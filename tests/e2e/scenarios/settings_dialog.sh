@@ -550,3 +550,110 @@ scenario_settings_page_screens() {
   settings_cancel
   quorlin_close
 }
+
+# The lists: 送信先一覧 scrolls sideways to the end of its rows, which are whole records wider
+# than the list; the グループ check list shows no horizontal scroll bar, empty or filled.
+sdg_style() { sd info --control "$1" | sed -n 's/.* style=\(0x[0-9A-F]*\) exstyle=.*/\1/p'; }
+sdg_has_hscroll() { [ $(( $(sdg_style "$1") & 0x00100000 )) -ne 0 ]; }
+e2e_needs_quorlin settings_lists_scroll
+e2e_timeout settings_lists_scroll 90
+scenario_settings_lists_scroll() {
+  quorlin_prepare
+  sdg_ini
+  quorlin_start
+  settings_wait  # with no destination the dialog opens by itself
+  settings_page 2
+  sd combo-select --control cmbDicGroup --index 1 >/dev/null || fail "cannot select group 1"
+  sleep 0.3
+  note "$(screenshot settings-lists-empty-group.png --hwnd "$SD_HWND")"
+  ! sdg_has_hscroll cklDicGroup || fail "the empty group list shows a horizontal scroll bar ($(sdg_style cklDicGroup))"
+  settings_cancel
+  quorlin_close
+
+  local long="Quorlin Absent Dictionary With A Title Much Longer Than The List Is Wide - Document"
+  local records=() i
+  for i in 1 2 3 4 5 6 7 8 9 10 11 12; do
+    records+=("\"$long $i\",QuorlinAbsent$i,10,10,Edit,0,,")
+  done
+  quorlin_prepare
+  sdg_ini -- "${records[@]}"
+  quorlin_start
+  settings_open
+  settings_page 1
+  sleep 0.3
+  sdg_has_hscroll lstDest || fail "送信先一覧 has no horizontal scroll bar"
+  local extent l t r b
+  extent="$(sd send --control lstDest --msg 0x0193)"  # LB_GETHORIZONTALEXTENT
+  read -r l t r b <<<"$(sd rect --control lstDest)"
+  [ "$extent" -gt $((r - l)) ] || fail "送信先一覧 scrolls $extent pixels, the list is $((r - l)) wide"
+  note "$(screenshot settings-lists-destinations.png --hwnd "$SD_HWND")"
+  settings_page 2
+  sd combo-select --control cmbDicGroup --index 1 >/dev/null || fail "cannot select group 1"
+  sleep 0.3
+  ! sdg_has_hscroll cklDicGroup || fail "the filled group list shows a horizontal scroll bar"
+  note "$(screenshot settings-lists-groups.png --hwnd "$SD_HWND")"
+  settings_cancel
+  quorlin_close
+}
+
+# ▲ / ▼ with real input: pressed on the panel, the mouse moved away and released elsewhere (on
+# the page, then outside the dialog): the panel looks raised again, as before the press (its
+# pixels compared), and each press stepped once.
+sdg_panel_shot() {  # sdg_panel_shot CONTROL FILE: the panel's pixels
+  sd screenshot --control "$1" --out "$2" >/dev/null || fail "cannot capture $1"
+}
+e2e_needs_quorlin settings_arrow_release_elsewhere
+e2e_timeout settings_arrow_release_elsewhere 90
+scenario_settings_arrow_release_elsewhere() {
+  quorlin_prepare
+  sdg_ini -- "$NOWHERE_REC"
+  quorlin_start
+  settings_open
+  settings_page 5
+  sleep 0.3
+  local panel at l t r b dl dt dr db n=0
+  read -r dl dt dr db <<<"$(drv rect --hwnd "$SD_HWND")"
+  for panel in pnlStartDelayUp pnlSendIntervalDown; do
+    sdg_panel_shot "$panel" "$E2E_DIR/$panel-rest.bmp"
+    read -r l t r b <<<"$(sd rect --control "$panel")"
+    for at in "$((l - 150)) $((t + 60))" "$((dl + 5)) $((db + 40))"; do
+      n=$((n + 1))
+      sd drag --control "$panel" --to-x "${at% *}" --to-y "${at#* }" --steps 8 >/dev/null ||
+        fail "cannot press $panel"
+      sleep 0.4
+      sdg_panel_shot "$panel" "$E2E_DIR/$panel-after-$n.bmp"
+      cmp -s "$E2E_DIR/$panel-rest.bmp" "$E2E_DIR/$panel-after-$n.bmp" || {
+        note "$(screenshot "settings-arrow-$panel-$n.png" --hwnd "$SD_HWND")"
+        fail "$panel still looks pressed after the release at $at"
+      }
+    done
+  done
+  # Two steps each: 0.2 + 0.2 = 0.4 and 0.2 - 0.2 = 0.1 (the minimum).
+  [ "$(sd get-text --control edtStartDelay)" = 0.4 ] ||
+    fail "the start delay is $(sd get-text --control edtStartDelay) after two ▲"
+  [ "$(sd get-text --control edtSendInterval)" = 0.1 ] ||
+    fail "the send interval is $(sd get-text --control edtSendInterval) after two ▼"
+  settings_cancel
+  quorlin_close
+}
+
+# ヘルプ where the shell cannot open the help page (the test prefix, like a bare one, registers
+# no program for .html files): an error box owned by the dialog names the page's path.
+e2e_needs_quorlin settings_help_without_html_program
+e2e_timeout settings_help_without_html_program 60
+scenario_settings_help_without_html_program() {
+  quorlin_prepare
+  sdg_ini -- "$NOWHERE_REC"
+  quorlin_start
+  settings_open
+  sdg_click_control btnHelp
+  local text
+  text="$(msgbox_text --owner "$SD_HWND" --answer ok --timeout-ms 8000)" ||
+    fail "ヘルプ opened nothing and said nothing"
+  case "$text" in
+    *ヘルプファイルを開けません。*Quorlin.html*) ;;
+    *) fail "the box says \"$text\"" ;;
+  esac
+  settings_cancel
+  quorlin_close
+}

@@ -51,6 +51,8 @@ scenario_settings_capture_system_keys() {
   { printf '[Quorlin]\nX=20\nY=20\n[Dictionaries]\n0=%s\n' \
       '"Quorlin Absent",QuorlinAbsent,10,10,Edit,0,,'; } | ini_write
   quorlin_start
+  local before
+  before="$(md5sum <"$Q_INI")"
   settings_open
   settings_page 4
   sd mouse --control edtSendHotKey >/dev/null || fail "cannot click the send hotkey edit"
@@ -76,8 +78,53 @@ scenario_settings_capture_system_keys() {
   drv key --vk 0x09 --mods ctrl,shift >/dev/null  # Ctrl+Shift+Tab
   sleep 0.3
   [ "$(sd send --control PageControl1 --msg 0x130B)" = 4 ] || fail "Ctrl+PageUp, Ctrl+Shift+Tab did not come back to page 4"
-  # Esc closes the dialog as キャンセル, writing nothing.
+  # Shift+Tab out of the edit: the Shift pressed on the way out does not replace Alt + Q, as the
+  # page's note (Label5) says.
+  sd mouse --control edtSendHotKey >/dev/null || fail "cannot click the send hotkey edit"
+  sleep 0.3
+  drv key --vk 0x09 --mods shift >/dev/null
+  sleep 0.3
+  [ "$(sd get-text --control edtSendHotKey)" = "Alt + Q" ] ||
+    fail "after Shift+Tab the edit shows \"$(sd get-text --control edtSendHotKey)\""
+  case "$(sd get-text --control Label5)" in
+    *元の内容のまま*) ;;
+    *) fail "the note on Shift+Tab reads \"$(sd get-text --control Label5)\"" ;;
+  esac
+  # Esc closes the dialog as キャンセル, writing nothing, though the send hotkey edit holds a
+  # new combination (Alt + Q): the file keeps its bytes.
+  sd mouse --control edtSendHotKey >/dev/null || fail "cannot click the send hotkey edit"
+  sleep 0.3
   drv key --vk 0x1B >/dev/null
   drv wait-gone --hwnd "$SD_HWND" --timeout-ms 5000 >/dev/null || fail "Esc did not close the dialog"
+  [ "$(md5sum <"$Q_INI")" = "$before" ] || fail "Esc with edits pending changed the INI file"
+  quorlin_close
+}
+
+# At 144 dpi the main window's right border dragged far to the left with real input stops where
+# the word box keeps 64 pixels of the 96-dpi design (96 here) beside the Send button.
+e2e_needs_quorlin main_minimum_width_144dpi
+e2e_timeout main_minimum_width_144dpi 90
+scenario_main_minimum_width_144dpi() {
+  sds_set_dpi 144
+  trap 'sds_set_dpi 96' EXIT
+  quorlin_prepare
+  printf '[Quorlin]\nX=20\nY=20\nWidth=400\nShowGroupCombo=0\n[Dictionaries]\n0=%s\n' \
+    '"Quorlin Absent",QuorlinAbsent,10,10,Edit,0,,' | ini_write
+  quorlin_start
+  local l t r b wl wt wr wb bl bt br bb
+  read -r l t r b <<<"$(drv rect --hwnd "$Q_HWND")"
+  read -r wl wt wr wb <<<"$(drv rect --hwnd "$Q_HWND" --child-class ComboBox --child-index 0)"
+  read -r bl bt br bb <<<"$(drv rect --hwnd "$Q_HWND" --child-class Button --child-index 0)"
+  # The client area's edges lie 12 pixels (8 at 96 dpi) outside the controls; the press is 2
+  # pixels into the right border, at the word box's height.
+  local clientLeft=$((wl - 12)) press=$((br + 12 + 2))
+  drv drag --hwnd "$Q_HWND" --x $((press - clientLeft)) --y $(((wt + wb) / 2 - (wt - 12))) \
+    --to-x $((l + 30)) --to-y $(((wt + wb) / 2)) --steps 10 >/dev/null || fail "cannot drag the border"
+  sleep 0.5
+  read -r l t r b <<<"$(drv rect --hwnd "$Q_HWND")"
+  read -r wl wt wr wb <<<"$(drv rect --hwnd "$Q_HWND" --child-class ComboBox --child-index 0)"
+  note "$(screenshot main-minimum-144dpi.png --hwnd "$Q_HWND")"
+  [ $((r - l)) -lt 400 ] || fail "the drag did not size the window (still $((r - l)) wide)"
+  [ $((wr - wl)) -ge 96 ] || fail "the word box is $((wr - wl)) pixels wide in a window $((r - l)) wide"
   quorlin_close
 }
