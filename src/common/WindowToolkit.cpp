@@ -54,9 +54,14 @@ bool ForceBringToTop(OsPort& port, Wnd wnd) {
 
 bool ForceBringToTop(OsPort& port, ResponseCheck& answers, Wnd wnd) {
     if (!answers.Answers(wnd)) return false;
-    // Attach the target's thread to the foreground thread, so that the system lets the
-    // window come to the top, and lift the foreground lock for the one call. A foreground
-    // window that does not answer is left alone: joined to it, the activation would wait for it.
+    // Most of the time the system lets the window come to the front at the first asking: then
+    // it is in front, and the join below, which costs several times as much, is not needed.
+    if (port.SetForegroundWindow(wnd) && port.GetForegroundWindow() == wnd) return true;
+
+    // The foreground lock refused it. Attach the target's thread to the foreground thread, so
+    // that the system lets the window come to the top, and lift the foreground lock for the one
+    // call. A foreground window that does not answer is left alone: joined to it, the activation
+    // would wait for it.
     const ThreadId target = port.GetWindowThreadId(wnd);
     const Wnd frontWindow = port.GetForegroundWindow();
     const ThreadId front = port.GetWindowThreadId(frontWindow);

@@ -87,11 +87,17 @@ TEST_F(SendTest, OneDestinationGetsTheExactSequence) {
     desk.foreground = mainWnd;
     Search("apple");
 
+    // The dictionary comes to the front when its box is found, again for its pass, and once more
+    // with the input joined; at the end the main window comes back the same way, unasked first.
     std::vector<std::string> expected = Shown({C("Sleep", 0, 700),
+                                               C("SetForegroundWindow", a.frame),
+                                               C("SetForegroundWindow", a.frame),
                                                C("SetForegroundWindow", a.frame),
                                                C("SetFocus", a.box)});
     for (const FakeCall& c : PastePosts(a.box)) expected.push_back(Show(c));
-    for (const std::string& s : Shown({C("Sleep", 0, 300), C("SetForegroundWindow", mainWnd)}))
+    for (const std::string& s :
+         Shown({C("Sleep", 0, 300), C("SetForegroundWindow", mainWnd),
+                C("SetForegroundWindow", mainWnd)}))
         expected.push_back(s);
     EXPECT_EQ(Trace(desk), expected);
 
@@ -375,7 +381,8 @@ TEST_F(SendTest, NonNumericHandleStopsTheRunAndEnablesTheButton) {
     EXPECT_EQ(Posts(desk, a.box).size(), 4u);
     EXPECT_TRUE(Posts(desk, b.box).empty());
     EXPECT_TRUE(main->btnSend.enabled);
-    EXPECT_TRUE(desk.Calls("SetForegroundWindow").size() == 1u);  // no final step
+    // Dict A's three (box found, its pass, input joined) and no final step.
+    EXPECT_EQ(desk.Calls("SetForegroundWindow").size(), 3u);
 }
 
 struct FinalCase {
