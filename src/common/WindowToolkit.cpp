@@ -56,7 +56,13 @@ bool ForceBringToTop(OsPort& port, ResponseCheck& answers, Wnd wnd) {
     if (!answers.Answers(wnd)) return false;
     // Most of the time the system lets the window come to the front at the first asking: then
     // it is in front, and the join below, which costs several times as much, is not needed.
-    if (port.SetForegroundWindow(wnd) && port.GetForegroundWindow() == wnd) return true;
+    if (port.SetForegroundWindow(wnd) && port.GetForegroundWindow() == wnd) {
+        // The window's own thread carries the activation out (and gives its box the focus) when
+        // it gets to it. A message sent after the request is answered once that is done, so the
+        // caller's next steps (joining the thread's input, focusing the box) find it done.
+        port.IsWindowResponsive(wnd, kAnswerTimeoutMs);
+        return true;
+    }
 
     // The foreground lock refused it. Attach the target's thread to the foreground thread, so
     // that the system lets the window come to the top, and lift the foreground lock for the one

@@ -227,6 +227,11 @@ TEST(ForceBringToTop, WithoutTheLockThePlainRequestIsAllThatIsDone) {
 
         EXPECT_TRUE(ForceBringToTop(desk, dic));
         EXPECT_EQ(BringSteps(desk), std::vector<std::string>{"SetForegroundWindow"});
+        // The window's thread is asked once more, so that it has carried the activation out
+        // before the caller goes on.
+        ASSERT_FALSE(desk.log.empty());
+        EXPECT_EQ(desk.log.back().fn, "IsWindowResponsive");
+        EXPECT_EQ(desk.log.back().wnd, dic);
         EXPECT_EQ(desk.foreground, dic);
         EXPECT_EQ(desk.ZOrder().front(), dic);
         EXPECT_TRUE(desk.attached.empty());
