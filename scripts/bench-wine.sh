@@ -18,7 +18,9 @@
 #                              [--only startup,send,profile,dialog,wait]
 #   --quick       fewer repetitions (a smoke run)
 #   --breakdown   also the minimal sender with the join step Quorlin's ForceBringToTop took before
-#                 it asked for the foreground first, against the plain one
+#                 it asked for the foreground first, and with the steps it takes now (the
+#                 responsiveness check, the request, the wait for the activation), against the
+#                 plain one
 #   --wait-full   the wait benchmark with 200 searches with the setting on (and 10 with it off)
 # Environment: BUILD_DIR (default <repo>/build; the work folder bench-run and the Wine prefix
 # wineprefix-bench go there, BENCH_WINEPREFIX overrides the latter),
@@ -203,13 +205,15 @@ if wanted send; then
         --b-class QuorlinBenchSender "${c_args[@]}" "${filler_args[@]}"
       if [ $breakdown = 1 ]; then
         echo
-        echo "-- the join step alone (minimal sender with and without it), $fillers other windows"
+        echo "-- the old join step and the new steps alone (minimal sender with and without them), $fillers other windows"
         run_win "send-breakdown-$fillers" 400 "$BENCH_SEND" --fixture "$(we_winpath "$FIXTURE")" \
           --count 16 --workdir "$(we_winpath "$WORK/send")" --rounds "$ROUNDS" --clicks "$CLICKS" \
           --a-name with-join --a-kind minimal --a-exe "$(we_winpath "$WORK/send/b/minimal_sender.exe")" \
           --a-class QuorlinBenchSender --a-args --force-bring-to-top \
           --b-name minimal --b-kind minimal --b-exe "$(we_winpath "$WORK/send/b/minimal_sender.exe")" \
-          --b-class QuorlinBenchSender "${filler_args[@]}"
+          --b-class QuorlinBenchSender \
+          --c-name ask-first --c-kind minimal --c-exe "$(we_winpath "$WORK/send/b/minimal_sender.exe")" \
+          --c-class QuorlinBenchSender --c-args "--check --ask-first" "${filler_args[@]}"
       fi
       echo
     done

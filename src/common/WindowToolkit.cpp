@@ -54,21 +54,24 @@ bool ForceBringToTop(OsPort& port, Wnd wnd) {
 
 bool ForceBringToTop(OsPort& port, ResponseCheck& answers, Wnd wnd) {
     if (!answers.Answers(wnd)) return false;
+    const ThreadId target = port.GetWindowThreadId(wnd);
+
     // Most of the time the system lets the window come to the front at the first asking: then
-    // it is in front, and the join below, which costs several times as much, is not needed.
-    if (port.SetForegroundWindow(wnd) && port.GetForegroundWindow() == wnd) {
-        // The window's own thread carries the activation out (and gives its box the focus) when
-        // it gets to it. A message sent after the request is answered once that is done, so the
-        // caller's next steps (joining the thread's input, focusing the box) find it done.
-        port.IsWindowResponsive(wnd, kAnswerTimeoutMs);
-        return true;
-    }
+    // it is in front, and the join below, which costs several times as much, is not needed. The
+    // request is made with this thread's input joined to the window's thread, so that this
+    // thread carries the activation out before the call returns; asked from apart, the window's
+    // thread does it later on its own, and a focus change made meanwhile can be undone by it.
+    const ThreadId self = port.GetCurrentThreadId();
+    const bool joined = target != self && target != 0 && self != 0 &&
+                        port.AttachThreadInput(self, target, true);
+    const bool inFront = port.SetForegroundWindow(wnd) && port.GetForegroundWindow() == wnd;
+    if (joined) port.AttachThreadInput(self, target, false);
+    if (inFront) return true;
 
     // The foreground lock refused it. Attach the target's thread to the foreground thread, so
     // that the system lets the window come to the top, and lift the foreground lock for the one
     // call. A foreground window that does not answer is left alone: joined to it, the activation
     // would wait for it.
-    const ThreadId target = port.GetWindowThreadId(wnd);
     const Wnd frontWindow = port.GetForegroundWindow();
     const ThreadId front = port.GetWindowThreadId(frontWindow);
     const bool attach = target != front && front != 0 && answers.Answers(frontWindow);

@@ -283,8 +283,13 @@ TEST_F(SendTest, WithoutActivationOnlyPostsAndWaits) {
     EXPECT_EQ(Posts(desk, a.box), expected);
     EXPECT_TRUE(desk.Calls("SetFocus").empty());
     EXPECT_TRUE(desk.Calls("KeybdEvent").empty());
-    for (const FakeCall& c : desk.Calls("AttachThreadInput"))
-        EXPECT_NE(c.a, desk.currentThread) << "only FindTargetControl's bring-to-top attaches";
+    // Only FindTargetControl's bring-to-top joins this thread's input, for its request, and it
+    // has undone that before the posts.
+    bool joined = false;
+    for (const FakeCall& c : desk.log) {
+        if (c.fn == "AttachThreadInput" && c.a == desk.currentThread) joined = c.c == 1;
+        if (c.fn == "PostMessage") EXPECT_FALSE(joined);
+    }
     EXPECT_EQ(desk.sleptMs, 50u);
 }
 

@@ -196,42 +196,58 @@ std::vector<std::string> BringSteps(const FakeDesktop& desk) {
     return steps;
 }
 
-// The steps of the way round the foreground lock, after the plain request it refused.
-const std::vector<std::string> kLockedSteps{"SetForegroundWindow", "GetForegroundLockTimeout",
-                                            "SetForegroundLockTimeout", "BringWindowToTop",
-                                            "SetForegroundLockTimeout"};
-const std::vector<std::string> kLockedJoinedSteps{
-    "SetForegroundWindow",      "AttachThreadInput", "GetForegroundLockTimeout",
-    "SetForegroundLockTimeout", "BringWindowToTop",  "SetForegroundLockTimeout",
-    "AttachThreadInput"};
+// The plain request: made with the calling thread's input joined to the window's thread.
+const std::vector<std::string> kAsk{"AttachThreadInput", "SetForegroundWindow",
+                                    "AttachThreadInput"};
 
-// Without the foreground lock the plain request brings the window to the front: no join, no
-// change of the time-out, whoever is in front before.
+std::vector<std::string> Then(std::vector<std::string> first, const std::vector<std::string>& next) {
+    first.insert(first.end(), next.begin(), next.end());
+    return first;
+}
+
+// The way round the foreground lock after the plain request it refused, without and with the
+// join of the window's thread to the foreground thread.
+const std::vector<std::string> kLockedSteps =
+    Then(kAsk, {"GetForegroundLockTimeout", "SetForegroundLockTimeout", "BringWindowToTop",
+                "SetForegroundLockTimeout"});
+const std::vector<std::string> kLockedJoinedSteps =
+    Then(kAsk, {"AttachThreadInput", "GetForegroundLockTimeout", "SetForegroundLockTimeout",
+                "BringWindowToTop", "SetForegroundLockTimeout", "AttachThreadInput"});
+
+// Without the foreground lock the plain request brings the window to the front: no join with
+// the foreground thread, no change of the time-out, whoever is in front before. This thread's
+// input is joined to the window's thread for the request only.
 TEST(ForceBringToTop, WithoutTheLockThePlainRequestIsAllThatIsDone) {
     struct Case {
         const char* name;
         ThreadId frontThread;  // 0: no window in front
+        ThreadId dicThread;
     };
-    for (const Case& c : {Case{"front window of another thread", 5},
-                          Case{"front window of the dictionary's thread", 9},
-                          Case{"front window of the calling thread", 1},
-                          Case{"no window in front", 0}}) {
+    for (const Case& c : {Case{"front window of another thread", 5, 9},
+                          Case{"front window of the dictionary's thread", 9, 9},
+                          Case{"front window of the calling thread", 1, 9},
+                          Case{"no window in front", 0, 9},
+                          Case{"window of the calling thread", 5, 1}}) {
         SCOPED_TRACE(c.name);
         FakeDesktop desk;
         Wnd front = desk.AddWindow(
             TopLevel("Front", "T", {0, 0, 10, 10}, c.frontThread ? c.frontThread : 5));
-        Wnd dic = desk.AddWindow(TopLevel("Dic", "T", {0, 0, 10, 10}, 9));
+        Wnd dic = desk.AddWindow(TopLevel("Dic", "T", {0, 0, 10, 10}, c.dicThread));
         desk.foreground = c.frontThread ? front : 0;
         desk.BringWindowToTop(front);
         desk.ClearLog();
 
         EXPECT_TRUE(ForceBringToTop(desk, dic));
-        EXPECT_EQ(BringSteps(desk), std::vector<std::string>{"SetForegroundWindow"});
-        // The window's thread is asked once more, so that it has carried the activation out
-        // before the caller goes on.
-        ASSERT_FALSE(desk.log.empty());
-        EXPECT_EQ(desk.log.back().fn, "IsWindowResponsive");
-        EXPECT_EQ(desk.log.back().wnd, dic);
+        if (c.dicThread == desk.currentThread) {
+            EXPECT_EQ(BringSteps(desk), std::vector<std::string>{"SetForegroundWindow"});
+        } else {
+            EXPECT_EQ(BringSteps(desk), kAsk);
+            auto attach = desk.Calls("AttachThreadInput");
+            EXPECT_EQ(attach[0].a, 1u);  // the calling thread ...
+            EXPECT_EQ(attach[0].b, 9u);  // ... to the dictionary's
+            EXPECT_EQ(attach[0].c, 1u);
+            EXPECT_EQ(attach[1].c, 0u);
+        }
         EXPECT_EQ(desk.foreground, dic);
         EXPECT_EQ(desk.ZOrder().front(), dic);
         EXPECT_TRUE(desk.attached.empty());
@@ -240,22 +256,30 @@ TEST(ForceBringToTop, WithoutTheLockThePlainRequestIsAllThatIsDone) {
 }
 
 // Under the lock the plain request is refused; joined with the foreground thread, the
-// dictionary's thread gets the window to the front all the same.
+// dictionary's thread gets the window to the front all the same. A window of the foreground
+// thread comes to the front at the plain request, as the calling thread's input is joined to it.
 TEST(ForceBringToTop, UnderTheLockTheJoinBringsTheWindowToTheFront) {
-    FakeDesktop desk;
-    desk.foregroundLock = true;
-    Wnd front = desk.AddWindow(TopLevel("Front", "T", {0, 0, 10, 10}, 5));
-    Wnd dic = desk.AddWindow(TopLevel("Dic", "T", {0, 0, 10, 10}, 9));
-    desk.foreground = front;
-    desk.BringWindowToTop(front);
-    desk.ClearLog();
+    for (ThreadId dicThread : {9u, 5u}) {
+        SCOPED_TRACE(dicThread);
+        FakeDesktop desk;
+        desk.foregroundLock = true;
+        Wnd front = desk.AddWindow(TopLevel("Front", "T", {0, 0, 10, 10}, 5));
+        Wnd dic = desk.AddWindow(TopLevel("Dic", "T", {0, 0, 10, 10}, dicThread));
+        desk.foreground = front;
+        desk.BringWindowToTop(front);
+        desk.ClearLog();
 
-    EXPECT_TRUE(ForceBringToTop(desk, dic));
-    EXPECT_EQ(BringSteps(desk), kLockedJoinedSteps);
-    EXPECT_FALSE(desk.Calls("SetForegroundWindow")[0].result);
-    EXPECT_EQ(desk.foreground, dic);
-    EXPECT_EQ(desk.ZOrder().front(), dic);
-    EXPECT_TRUE(desk.attached.empty());
+        EXPECT_TRUE(ForceBringToTop(desk, dic));
+        if (dicThread == 9) {
+            EXPECT_EQ(BringSteps(desk), kLockedJoinedSteps);
+            EXPECT_FALSE(desk.Calls("SetForegroundWindow")[0].result);
+        } else {
+            EXPECT_EQ(BringSteps(desk), kAsk);
+        }
+        EXPECT_EQ(desk.foreground, dic);
+        EXPECT_EQ(desk.ZOrder().front(), dic);
+        EXPECT_TRUE(desk.attached.empty());
+    }
 }
 
 TEST(ForceBringToTop, WindowOfTheForegroundThreadAttachesNothing) {
@@ -266,6 +290,7 @@ TEST(ForceBringToTop, WindowOfTheForegroundThreadAttachesNothing) {
     desk.foreground = front;
     desk.BringWindowToTop(front);
     desk.foregroundLockTimeout = 123456;
+    desk.Fail("SetForegroundWindow");
     desk.ClearLog();
 
     EXPECT_TRUE(ForceBringToTop(desk, dic));
@@ -291,12 +316,13 @@ TEST(ForceBringToTop, AttachesTheTargetThreadToTheForegroundThreadAndAlwaysDetac
         EXPECT_EQ(ForceBringToTop(desk, dic), !bringFails);
         EXPECT_EQ(BringSteps(desk), kLockedJoinedSteps);
         auto attach = desk.Calls("AttachThreadInput");
-        EXPECT_EQ(attach[0].a, 9u);  // the target's thread, not the caller's
-        EXPECT_EQ(attach[0].b, 5u);
-        EXPECT_EQ(attach[0].c, 1u);
-        EXPECT_EQ(attach[1].a, 9u);
-        EXPECT_EQ(attach[1].b, 5u);
-        EXPECT_EQ(attach[1].c, 0u);
+        ASSERT_EQ(attach.size(), 4u);  // the plain request's two, then the join's
+        EXPECT_EQ(attach[2].a, 9u);  // the target's thread, not the caller's
+        EXPECT_EQ(attach[2].b, 5u);
+        EXPECT_EQ(attach[2].c, 1u);
+        EXPECT_EQ(attach[3].a, 9u);
+        EXPECT_EQ(attach[3].b, 5u);
+        EXPECT_EQ(attach[3].c, 0u);
         EXPECT_TRUE(desk.attached.empty());
         EXPECT_EQ(desk.foregroundLockTimeout, 200000u);
         EXPECT_EQ(desk.foreground, bringFails ? front : dic);
@@ -323,6 +349,7 @@ TEST(ForceBringToTop, LeavesTheTimeOutAloneWhenItCannotBeRead) {
     desk.foregroundLock = true;
     Wnd dic = desk.AddWindow(TopLevel("Dic", "T", {0, 0, 10, 10}));
     desk.foreground = dic;
+    desk.Fail("SetForegroundWindow");
     desk.Fail("GetForegroundLockTimeout");
     EXPECT_TRUE(ForceBringToTop(desk, dic));
     EXPECT_EQ(desk.Calls("BringWindowToTop").size(), 1u);
