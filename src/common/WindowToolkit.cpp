@@ -54,6 +54,8 @@ bool ForceBringToTop(OsPort& port, Wnd wnd) {
 
 bool ForceBringToTop(OsPort& port, ResponseCheck& answers, Wnd wnd) {
     if (!answers.Answers(wnd)) return false;
+    // A window already in front (found and brought up a moment ago) stays there.
+    if (port.GetForegroundWindow() == wnd) return true;
     const ThreadId target = port.GetWindowThreadId(wnd);
 
     // Most of the time the system lets the window come to the front at the first asking: then

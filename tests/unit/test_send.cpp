@@ -87,10 +87,9 @@ TEST_F(SendTest, OneDestinationGetsTheExactSequence) {
     desk.foreground = mainWnd;
     Search("apple");
 
-    // The dictionary comes to the front when its box is found, again for its pass, and once more
-    // with the input joined; at the end the main window comes back the same way, unasked first.
+    // The dictionary comes to the front when its box is found and once more with the input
+    // joined; at the end the main window comes back the same way.
     std::vector<std::string> expected = Shown({C("Sleep", 0, 700),
-                                               C("SetForegroundWindow", a.frame),
                                                C("SetForegroundWindow", a.frame),
                                                C("SetForegroundWindow", a.frame),
                                                C("SetFocus", a.box)});
@@ -386,8 +385,8 @@ TEST_F(SendTest, NonNumericHandleStopsTheRunAndEnablesTheButton) {
     EXPECT_EQ(Posts(desk, a.box).size(), 4u);
     EXPECT_TRUE(Posts(desk, b.box).empty());
     EXPECT_TRUE(main->btnSend.enabled);
-    // Dict A's three (box found, its pass, input joined) and no final step.
-    EXPECT_EQ(desk.Calls("SetForegroundWindow").size(), 3u);
+    // Dict A's two (box found, input joined) and no final step.
+    EXPECT_EQ(desk.Calls("SetForegroundWindow").size(), 2u);
 }
 
 struct FinalCase {

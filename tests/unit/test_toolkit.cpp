@@ -255,6 +255,19 @@ TEST(ForceBringToTop, WithoutTheLockThePlainRequestIsAllThatIsDone) {
     }
 }
 
+TEST(ForceBringToTop, WindowAlreadyInFrontIsLeftAsItIs) {
+    for (bool locked : {false, true}) {
+        FakeDesktop desk;
+        desk.foregroundLock = locked;
+        Wnd dic = desk.AddWindow(TopLevel("Dic", "T", {0, 0, 10, 10}, 9));
+        desk.foreground = dic;
+        desk.ClearLog();
+        EXPECT_TRUE(ForceBringToTop(desk, dic));
+        EXPECT_EQ(BringSteps(desk), std::vector<std::string>{});
+        EXPECT_EQ(desk.foreground, dic);
+    }
+}
+
 // Under the lock the plain request is refused; joined with the foreground thread, the
 // dictionary's thread gets the window to the front all the same. A window of the foreground
 // thread comes to the front at the plain request, as the calling thread's input is joined to it.
@@ -348,7 +361,6 @@ TEST(ForceBringToTop, LeavesTheTimeOutAloneWhenItCannotBeRead) {
     FakeDesktop desk;
     desk.foregroundLock = true;
     Wnd dic = desk.AddWindow(TopLevel("Dic", "T", {0, 0, 10, 10}));
-    desk.foreground = dic;
     desk.Fail("SetForegroundWindow");
     desk.Fail("GetForegroundLockTimeout");
     EXPECT_TRUE(ForceBringToTop(desk, dic));
