@@ -19,8 +19,7 @@
 #   --quick       fewer repetitions (a smoke run)
 #   --breakdown   also the minimal sender with the join step Quorlin's ForceBringToTop took before
 #                 it asked for the foreground first, and with the steps it takes now (the
-#                 responsiveness check, the request, the wait for the activation), against the
-#                 plain one
+#                 responsiveness check, the request with the input joined), against the plain one
 #   --wait-full   the wait benchmark with 200 searches with the setting on (and 10 with it off)
 # Environment: BUILD_DIR (default <repo>/build; the work folder bench-run and the Wine prefix
 # wineprefix-bench go there, BENCH_WINEPREFIX overrides the latter),
@@ -213,7 +212,7 @@ if wanted send; then
           --b-name minimal --b-kind minimal --b-exe "$(we_winpath "$WORK/send/b/minimal_sender.exe")" \
           --b-class QuorlinBenchSender \
           --c-name ask-first --c-kind minimal --c-exe "$(we_winpath "$WORK/send/b/minimal_sender.exe")" \
-          --c-class QuorlinBenchSender --c-args "--check --ask-first" "${filler_args[@]}"
+          --c-class QuorlinBenchSender --c-args "--check --ask-joined" "${filler_args[@]}"
       fi
       echo
     done

@@ -107,15 +107,17 @@ struct Fillers {
 
 // Starts COUNT windows of filler_windows.exe (EXE) and waits until all are shown; ready files go
 // to DIR. False with a message when they could not be started.
-inline bool StartFillers(const std::wstring& exe, int count, const std::wstring& dir, Fillers& out) {
+inline bool StartFillers(const std::wstring& exe, int count, const std::wstring& dir,
+                         Fillers& out) {
     std::vector<std::wstring> readyFiles;
     for (int first = 1; first <= count; first += 16) {
         const int n = std::min(16, count - first + 1);
         std::wstring ready = dir + L"\\filler-" + std::to_wstring(first) + L".ready";
         DeleteFileW(ready.c_str());
         Process p;
-        if (!Start(exe, L"--count " + std::to_wstring(n) + L" --first " + std::to_wstring(first) +
-                            L" --ready \"" + ready + L"\"",
+        if (!Start(exe,
+                   L"--count " + std::to_wstring(n) + L" --first " + std::to_wstring(first) +
+                       L" --ready \"" + ready + L"\"",
                    p))
             return false;
         out.procs.push_back(p);

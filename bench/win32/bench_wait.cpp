@@ -182,12 +182,14 @@ bool RunQuorlin(const std::wstring& exe, std::vector<Standin>& st, bool on, int 
         int missing = 0;
         double last = 0;
         for (double x : t) {
-            if (x < 0) ++missing;
-            else last = std::max(last, x - clickUs / 1000);
+            if (x < 0)
+                ++missing;
+            else
+                last = std::max(last, x - clickUs / 1000);
         }
         if (missing) {
-            fprintf(stderr, "bench_wait: search %s: %d stand-ins handled no Enter\n", s.word.c_str(),
-                    missing);
+            fprintf(stderr, "bench_wait: search %s: %d stand-ins handled no Enter\n",
+                    s.word.c_str(), missing);
             ok = false;
         } else {
             s.lastEnterMs = last;
@@ -286,15 +288,18 @@ int main() {
         bench::StopFillers(fillers);
         return 1;
     }
-    Print("wait: %d stand-ins (number %d takes %d ms for its Enter), %d other windows on the "
-          "desktop, StartDelay and SendInterval at their defaults; %d round(s) of %d search(es) "
-          "with WaitUntilReceived=0 and %d with WaitUntilReceived=1\n",
-          count, slow, enterMs, fillerCount, rounds, clicksOff, clicksOn);
+    Print(
+        "wait: %d stand-ins (number %d takes %d ms for its Enter), %d other windows on the "
+        "desktop, StartDelay and SendInterval at their defaults; %d round(s) of %d search(es) "
+        "with WaitUntilReceived=0 and %d with WaitUntilReceived=1\n",
+        count, slow, enterMs, fillerCount, rounds, clicksOff, clicksOn);
     bool ok = true;
     std::vector<Search> searches;
     for (int r = 0; r < rounds; ++r) {
-        ok = WriteIni(exe, st, false) && RunQuorlin(exe, st, false, clicksOff, pauseMs, searches) && ok;
-        ok = WriteIni(exe, st, true) && RunQuorlin(exe, st, true, clicksOn, pauseMs, searches) && ok;
+        ok = WriteIni(exe, st, false) && RunQuorlin(exe, st, false, clicksOff, pauseMs, searches) &&
+             ok;
+        ok =
+            WriteIni(exe, st, true) && RunQuorlin(exe, st, true, clicksOn, pauseMs, searches) && ok;
     }
     Sleep(500);  // a late paste or Enter would still reach the logs
     StopStandins(st);

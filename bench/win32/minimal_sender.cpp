@@ -14,11 +14,13 @@
 //                      (join the dictionary's thread to the foreground thread, foreground lock
 //                      time-out to 0 and back without a broadcast, BringWindowToTop), to see how
 //                      much of a difference that step accounts for
-//   --ask-first        before joining the input, do what the tool's ForceBringToTop does when the
-//                      system lets the window come to the front: SetForegroundWindow, check
-//                      GetForegroundWindow, wait for the window's thread with a WM_NULL
-//   --ask-joined       as --ask-first, but with the input joined to the dictionary's thread for
-//                      the request (joined, detached again), instead of the WM_NULL wait
+//   --ask-joined       before joining the input, do what the tool's ForceBringToTop does when the
+//                      system lets the window come to the front: join the input to the
+//                      dictionary's thread, SetForegroundWindow, check GetForegroundWindow, detach
+//   --ask-first        the same request made from apart (not joined), followed by a WM_NULL to
+//                      the dictionary: under Wine the dictionary's thread then carries the
+//                      activation out on its own and the focus step that follows often fails
+//                      (most Enters are lost), which is why the tool joins for the request
 //   --check            a WM_NULL to the dictionary before anything else (the tool's
 //                      responsiveness check)
 #include "bench_common.h"

@@ -51,10 +51,10 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int) {
     g_log.UseMicroseconds(true);
     g_enterMs = (DWORD)opt.Int(L"--enter-ms", 0);
     const int w = (int)opt.Int(L"--w", 180), h = (int)opt.Int(L"--h", 120);
-    HWND main = fixture::CreateMainWindow(g_log, inst, L"QuorlinBenchStandin", MainProc,
-                                          COLOR_BTNFACE, 0, opt.Get(L"--title", L"Bench Stand-in"),
-                                          WS_OVERLAPPEDWINDOW, (int)opt.Int(L"--x", 300),
-                                          (int)opt.Int(L"--y", 100), w, h);
+    HWND main =
+        fixture::CreateMainWindow(g_log, inst, L"QuorlinBenchStandin", MainProc, COLOR_BTNFACE, 0,
+                                  opt.Get(L"--title", L"Bench Stand-in"), WS_OVERLAPPEDWINDOW,
+                                  (int)opt.Int(L"--x", 300), (int)opt.Int(L"--y", 100), w, h);
     if (!main) return 2;
     g_edit = fixture::CreateSearchBox(inst, main, L"Edit", L"", 10, 10, w - 40, 24);
     if (!g_edit) return 2;
@@ -62,7 +62,8 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int) {
     ShowWindow(main, SW_SHOWNORMAL);
     UpdateWindow(main);
     fixture::StartTtl(main, opt.Int(L"--ttl", 1800) * 1000);
-    g_log.Line("ready hwnd=%llu main=%llu", fixture::HandleValue(g_edit), fixture::HandleValue(main));
+    g_log.Line("ready hwnd=%llu main=%llu", fixture::HandleValue(g_edit),
+               fixture::HandleValue(main));
     fixture::RunMessageLoop();
     return 0;
 }

@@ -200,7 +200,8 @@ std::vector<std::string> BringSteps(const FakeDesktop& desk) {
 const std::vector<std::string> kAsk{"AttachThreadInput", "SetForegroundWindow",
                                     "AttachThreadInput"};
 
-std::vector<std::string> Then(std::vector<std::string> first, const std::vector<std::string>& next) {
+std::vector<std::string> Then(std::vector<std::string> first,
+                              const std::vector<std::string>& next) {
     first.insert(first.end(), next.begin(), next.end());
     return first;
 }
