@@ -211,7 +211,7 @@ if wanted send; then
           --a-class QuorlinBenchSender --a-args --force-bring-to-top \
           --b-name minimal --b-kind minimal --b-exe "$(we_winpath "$WORK/send/b/minimal_sender.exe")" \
           --b-class QuorlinBenchSender \
-          --c-name ask-first --c-kind minimal --c-exe "$(we_winpath "$WORK/send/b/minimal_sender.exe")" \
+          --c-name new-steps --c-kind minimal --c-exe "$(we_winpath "$WORK/send/b/minimal_sender.exe")" \
           --c-class QuorlinBenchSender --c-args "--check --ask-joined" "${filler_args[@]}"
       fi
       echo
