@@ -2,39 +2,51 @@
 # Windows benchmarks under Wine, in an own Xvfb display and Wine prefix (scripts/wine-env.sh):
 #   start-up  Quorlin.exe against a program that only shows one window: time from the process
 #             start until the main window answers a message, and its memory after settling
-#   send      the send overhead over 16 stand-in dictionaries against a minimal sender
+#   send      the send overhead over 16 stand-in dictionaries against a minimal sender, with 16
+#             and then 64 other programs' windows on the desktop (BENCH_FILLERS); with
+#             QUORLIN_BEFORE_EXE also that Quorlin.exe (an earlier build) in the same runs
 #   profile   bench_profile.exe (INI file against the profile functions), when it is built
 #   dialog    the settings dialog's opening (menu command until it answers) against a program
 #             that opens a dialog of as many plain controls; and the cost of its font list
 #   clipboard keeping and putting back the clipboard (RestoreClipboard) against the word's copy
 #             alone, with text or text and an image on the clipboard, 16 and 64 windows open
+#   wait      a search over five stand-ins at the default waits, one of them 300 ms busy with its
+#             Enter, with [Quorlin] WaitUntilReceived=0 against =1 in one run, and whether every
+#             stand-in got each paste and Enter once and in order
 # Figures only: nothing here passes or fails on a speed target; the exit code is non-zero only
 # when a benchmark could not be carried out.
 #
-# usage: scripts/bench-wine.sh [--quick] [--breakdown] [--only startup,send,profile,dialog,clipboard]
+# usage: scripts/bench-wine.sh [--quick] [--breakdown] [--wait-full]
+#                              [--only startup,send,profile,dialog,clipboard,wait]
 #   --quick       fewer repetitions (a smoke run)
-#   --breakdown   also the minimal sender with the tool's ForceBringToTop step against the plain
-#                 one: how much of the send overhead that one step accounts for
+#   --breakdown   also the minimal sender with the join step Quorlin's ForceBringToTop took before
+#                 it asked for the foreground first, and with the steps it takes now (the
+#                 responsiveness check, the request with the input joined), against the plain one
+#   --wait-full   the wait benchmark with 200 searches with the setting on (and 10 with it off)
 # Environment: BUILD_DIR (default <repo>/build; the work folder bench-run and the Wine prefix
 # wineprefix-bench go there, BENCH_WINEPREFIX overrides the latter),
 # WIN_BUILD_DIR (the mingw build, default $BUILD_DIR/win: bench/, e2e/ and Quorlin.exe),
 # QUORLIN_EXE (default: found under WIN_BUILD_DIR), BENCH_RUNS (start-up runs, default 15),
-# BENCH_ROUNDS / BENCH_CLICKS (send: starts of each sender / searches per start, default 4 / 5).
+# BENCH_ROUNDS / BENCH_CLICKS (send: starts of each sender / searches per start, default 4 / 5),
+# BENCH_FILLERS (send: the numbers of other windows, one run each, default "16 64"),
+# QUORLIN_BEFORE_EXE (send: an earlier Quorlin.exe measured beside the current one).
 # Without Quorlin.exe every comparison runs the reference program against itself, so the
 # benchmarks themselves can be checked.
 set -uo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-only="startup,send,profile,dialog,clipboard"
+only="startup,send,profile,dialog,clipboard,wait"
 quick=0
 breakdown=0
+wait_full=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --quick) quick=1 ;;
     --breakdown) breakdown=1 ;;
+    --wait-full) wait_full=1 ;;
     --only) only="$2"; shift ;;
     --only=*) only="${1#--only=}" ;;
-    -h|--help) sed -n '2,21p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,31p' "$0"; exit 0 ;;
     *) echo "bench-wine: unknown option $1" >&2; exit 64 ;;
   esac
   shift
@@ -72,6 +84,11 @@ PROFILE="$(find_exe bench_profile.exe)"
 BENCH_DIALOG="$(find_exe bench_dialog.exe)"
 BENCH_CLIPBOARD="$(find_exe bench_clipboard.exe)"
 MINIMAL_DIALOG="$(find_exe minimal_dialog.exe)"
+FILLER="$(find_exe filler_windows.exe)"
+STANDIN="$(find_exe standin_dict.exe)"
+BENCH_WAIT="$(find_exe bench_wait.exe)"
+QUORLIN_BEFORE="${QUORLIN_BEFORE_EXE:-}"
+FILLERS="${BENCH_FILLERS:-16 64}"
 QUORLIN="${QUORLIN_EXE:-$(find_exe Quorlin.exe)}"
 for v in BENCH_STARTUP BENCH_SEND MINIMAL_WINDOW MINIMAL_SENDER; do
   [ -n "${!v}" ] || { echo "bench-wine: ${v,,}.exe is not built under $WIN_BUILD_DIR" >&2; exit 1; }
@@ -155,7 +172,7 @@ if wanted send; then
     echo "bench-wine: fixture_dict.exe is not built under $WIN_BUILD_DIR; send skipped" >&2
     status=1
   else
-    mkdir -p "$WORK/send/a" "$WORK/send/b"
+    mkdir -p "$WORK/send/a" "$WORK/send/b" "$WORK/send/c"
     cp "$MINIMAL_SENDER" "$WORK/send/b/minimal_sender.exe"
     if [ $have_quorlin = 1 ]; then
       cp "$QUORLIN" "$WORK/send/a/Quorlin.exe"
@@ -166,20 +183,42 @@ if wanted send; then
       a_args=(--a-name minimal-A --a-kind minimal
               --a-exe "$(we_winpath "$WORK/send/a/minimal_sender.exe")" --a-class QuorlinBenchSender)
     fi
-    run_win send 240 "$BENCH_SEND" --fixture "$(we_winpath "$FIXTURE")" --count 16 \
-      --workdir "$(we_winpath "$WORK/send")" --rounds "$ROUNDS" --clicks "$CLICKS" "${a_args[@]}" \
-      --b-name minimal --b-kind minimal --b-exe "$(we_winpath "$WORK/send/b/minimal_sender.exe")" \
-      --b-class QuorlinBenchSender
-    if [ $breakdown = 1 ]; then
-      echo
-      echo "== send overhead of the ForceBringToTop step alone (minimal sender with and without it)"
-      run_win send-breakdown 240 "$BENCH_SEND" --fixture "$(we_winpath "$FIXTURE")" --count 16 \
-        --workdir "$(we_winpath "$WORK/send")" --rounds "$ROUNDS" --clicks "$CLICKS" \
-        --a-name with-FBT --a-kind minimal --a-exe "$(we_winpath "$WORK/send/b/minimal_sender.exe")" \
-        --a-class QuorlinBenchSender --a-args --force-bring-to-top \
-        --b-name minimal --b-kind minimal --b-exe "$(we_winpath "$WORK/send/b/minimal_sender.exe")" \
-        --b-class QuorlinBenchSender
+    c_args=()
+    if [ -n "$QUORLIN_BEFORE" ] && [ -f "$QUORLIN_BEFORE" ]; then
+      cp "$QUORLIN_BEFORE" "$WORK/send/c/Quorlin.exe"
+      c_args=(--c-name before --c-kind quorlin --c-exe "$(we_winpath "$WORK/send/c/Quorlin.exe")"
+              --c-class TQuorlinMain)
+      echo "earlier Quorlin.exe (\"before\"): $QUORLIN_BEFORE"
     fi
+    for fillers in $FILLERS; do
+      filler_args=()
+      if [ "$fillers" -gt 0 ]; then
+        if [ -z "$FILLER" ]; then
+          echo "bench-wine: filler_windows.exe is not built under $WIN_BUILD_DIR" >&2
+          status=1
+          break
+        fi
+        filler_args=(--filler "$fillers" --filler-exe "$(we_winpath "$FILLER")")
+      fi
+      echo "-- 16 dictionaries and $fillers other windows on the desktop"
+      run_win "send-$fillers" 400 "$BENCH_SEND" --fixture "$(we_winpath "$FIXTURE")" --count 16 \
+        --workdir "$(we_winpath "$WORK/send")" --rounds "$ROUNDS" --clicks "$CLICKS" "${a_args[@]}" \
+        --b-name minimal --b-kind minimal --b-exe "$(we_winpath "$WORK/send/b/minimal_sender.exe")" \
+        --b-class QuorlinBenchSender "${c_args[@]}" "${filler_args[@]}"
+      if [ $breakdown = 1 ]; then
+        echo
+        echo "-- the old join step and the new steps alone (minimal sender with and without them), $fillers other windows"
+        run_win "send-breakdown-$fillers" 400 "$BENCH_SEND" --fixture "$(we_winpath "$FIXTURE")" \
+          --count 16 --workdir "$(we_winpath "$WORK/send")" --rounds "$ROUNDS" --clicks "$CLICKS" \
+          --a-name with-join --a-kind minimal --a-exe "$(we_winpath "$WORK/send/b/minimal_sender.exe")" \
+          --a-class QuorlinBenchSender --a-args --force-bring-to-top \
+          --b-name minimal --b-kind minimal --b-exe "$(we_winpath "$WORK/send/b/minimal_sender.exe")" \
+          --b-class QuorlinBenchSender \
+          --c-name new-steps --c-kind minimal --c-exe "$(we_winpath "$WORK/send/b/minimal_sender.exe")" \
+          --c-class QuorlinBenchSender --c-args "--check --ask-joined" "${filler_args[@]}"
+      fi
+      echo
+    done
   fi
   echo
 fi
@@ -231,6 +270,31 @@ if wanted dialog; then
     run_win dialog 240 "$BENCH_DIALOG" "${a_args[@]}" \
       --b-name minimal --b-exe "$(we_winpath "$WORK/dialog/b/minimal_dialog.exe")" \
       --b-class QuorlinBenchDialogHost --runs "$d_runs" --opens 5
+  fi
+  echo
+fi
+
+# --- WaitUntilReceived off against on ------------------------------------------------------------
+if wanted wait; then
+  echo "== search time with WaitUntilReceived off and on"
+  if [ $have_quorlin = 0 ] || [ -z "$BENCH_WAIT" ] || [ -z "$STANDIN" ]; then
+    echo "Quorlin.exe, bench_wait.exe or standin_dict.exe is not built; skipped"
+  else
+    mkdir -p "$WORK/wait/q"
+    cp "$QUORLIN" "$WORK/wait/q/Quorlin.exe"
+    # Every search takes about 6 s with the setting off (1 s + 5 x 1 s).
+    if [ $wait_full = 1 ]; then
+      w_args=(--rounds 10 --clicks-off 1 --clicks-on 20); w_limit=3600
+    elif [ $quick = 1 ]; then
+      w_args=(--rounds 1 --clicks-off 1 --clicks-on 2); w_limit=240
+    else
+      w_args=(--rounds 2 --clicks-off 1 --clicks-on 5); w_limit=400
+    fi
+    filler_args=()
+    [ -n "$FILLER" ] && filler_args=(--filler 16 --filler-exe "$(we_winpath "$FILLER")")
+    run_win wait "$w_limit" "$BENCH_WAIT" --standin "$(we_winpath "$STANDIN")" \
+      --exe "$(we_winpath "$WORK/wait/q/Quorlin.exe")" --workdir "$(we_winpath "$WORK/wait")" \
+      --count 5 --slow 3 --enter-ms 300 "${w_args[@]}" "${filler_args[@]}"
   fi
   echo
 fi

@@ -2,7 +2,8 @@
 # Runs every benchmark that was built and prints its figures:
 #   $BUILD_DIR/native/bench/...   Linux programs (Google Benchmark)
 #   Windows benchmarks under Wine: scripts/bench-wine.sh when it is there (it knows the programs'
-#   arguments; BENCH_QUICK=1 passes --quick), otherwise each $BUILD_DIR/win/bench/**/bench_*.exe
+#   arguments; BENCH_QUICK=1 passes --quick, BENCH_WAIT_FULL=1 --wait-full: the WaitUntilReceived
+#   benchmark with 200 searches, which may take half an hour), otherwise each $BUILD_DIR/win/bench/**/bench_*.exe
 #   without arguments, in an own Xvfb and Wine prefix.
 # Missing programs are skipped. Figures are also written to $BUILD_DIR/artifacts/bench.txt.
 # BENCH_ARGS are passed to every native program. Exit code non-zero when a program fails.
@@ -42,7 +43,12 @@ if [ -f "$ROOT/scripts/bench-wine.sh" ] && [ -d "$BUILD_DIR/win" ]; then
   echo "== bench Windows (scripts/bench-wine.sh)" | tee -a "$OUT"
   wargs=()
   [ "${BENCH_QUICK:-0}" = 1 ] && wargs+=(--quick)
-  timeout --kill-after=30 "$((BENCH_TIMEOUT * 2))" bash "$ROOT/scripts/bench-wine.sh" "${wargs[@]}" </dev/null 2>&1 |
+  wine_limit=$((BENCH_TIMEOUT * 2))
+  if [ "${BENCH_WAIT_FULL:-0}" = 1 ]; then
+    wargs+=(--wait-full)
+    wine_limit=$((wine_limit + 3600))
+  fi
+  timeout --kill-after=30 "$wine_limit" bash "$ROOT/scripts/bench-wine.sh" "${wargs[@]}" </dev/null 2>&1 |
     tee -a "$OUT"
   record bench-wine.sh "${PIPESTATUS[0]}"
 else

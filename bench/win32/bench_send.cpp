@@ -3,9 +3,9 @@
 // from the dictionaries' own logs (stamped with QueryPerformanceCounter, the clock this program
 // reads too).
 //
-// The program starts COUNT fixture dictionaries at distinct places and waits for their "ready"
-// lines, writes each sender's destination list (the INI file for kind "quorlin", a plain list
-// for kind "minimal"), then, ROUNDS times for each sender in turns (A B, B A, ...): starts it,
+// The program opens FILLER windows of other programs (filler_windows.exe) and starts COUNT
+// fixture dictionaries at distinct places, waits for their "ready" lines, writes each sender's destination list (the INI file for kind "quorlin", a plain list
+// for kind "minimal"), then, ROUNDS times for each sender in turns (A B [C], [C] B A, ...): starts it,
 // waits until its window answers, and CLICKS times sets the word box's text (WM_SETTEXT on the
 // combo box's edit), posts BM_CLICK to the "送信" button and waits until every dictionary has
 // logged its Enter and the sender answers again. The first click of a start is reported apart:
@@ -20,15 +20,24 @@
 //   --pause-ms MS       quiet time after each search (default 200)
 //   --a-name N --a-kind quorlin|minimal --a-exe PATH --a-class C   program A
 //   --b-name N --b-kind quorlin|minimal --b-exe PATH --b-class C   reference B
-//   --a-args TEXT / --b-args TEXT   further command-line arguments of a sender
+//   --c-name N --c-kind ... --c-exe PATH --c-class C   optional program C, also set against B
+//   --a-args TEXT / --b-args TEXT / --c-args TEXT   further command-line arguments of a sender
+//   --filler N          other programs' windows on the desktop during the run (default 0)
+//   --filler-exe PATH   filler_windows.exe (required with --filler)
 // Exit code 0 when every search reached every dictionary, 1 otherwise.
-#include "bench_common.h"
+#include "bench_desk.h"
 
+#include <cwctype>
 #include <fstream>
 #include <map>
 #include <sstream>
 
+using bench::CommaField;
+using bench::Event;
+using bench::Field;
 using bench::Print;
+using bench::ReadLog;
+using bench::StartsWith;
 
 namespace {
 
@@ -42,47 +51,6 @@ struct Fixture {
     HWND main = nullptr, edit = nullptr;
     int offsetX = 0, offsetY = 0;
 };
-
-struct Event {
-    double ms;         // fixture's time stamp
-    std::string text;  // the rest of the line
-};
-
-// Reads a fixture log: "<ms> text" or "<ms>.<fraction> text" per line.
-std::vector<Event> ReadLog(const std::wstring& path) {
-    std::vector<Event> out;
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return out;
-    std::string data;
-    char buf[65536];
-    DWORD got = 0;
-    while (ReadFile(f, buf, sizeof buf, &got, nullptr) && got > 0) data.append(buf, got);
-    CloseHandle(f);
-    std::istringstream in(data);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line.back() == '\r') {
-            if (!line.empty()) line.pop_back();
-        }
-        char* end = nullptr;
-        double ms = strtod(line.c_str(), &end);
-        if (end == line.c_str() || *end != ' ') continue;  // also a line still being written
-        out.push_back({ms, std::string(end + 1)});
-    }
-    return out;
-}
-
-bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
-
-// Value of "name=<number>" inside a log line.
-unsigned long long Field(const std::string& text, const char* name) {
-    std::string key = std::string(" ") + name + "=";
-    size_t at = (" " + text).find(key);
-    if (at == std::string::npos) return 0;
-    return strtoull(text.c_str() + at + key.size() - 1, nullptr, 10);
-}
 
 bool StartFixtures(std::vector<Fixture>& fx, const std::wstring& exe, const std::wstring& dir,
                    int count) {
@@ -137,20 +105,6 @@ void StopFixtures(std::vector<Fixture>& fx) {
     for (Fixture& f : fx) bench::Stop(f.proc, nullptr, 3000);
 }
 
-// Comma text of one field: quoted when it holds a blank, a control character, a quote or a comma.
-std::string CommaField(const std::string& s) {
-    bool quote = s.find_first_of("\",") != std::string::npos;
-    for (unsigned char c : s)
-        if (c <= 32) quote = true;
-    if (!quote) return s;
-    std::string out = "\"";
-    for (char c : s) {
-        out += c;
-        if (c == '"') out += '"';
-    }
-    return out + "\"";
-}
-
 struct Sender {
     std::string name, kind;
     std::wstring exe, cls, config, args;
@@ -162,7 +116,8 @@ struct Sender {
 
 bool ReadSender(const bench::Options& opt, const wchar_t* prefix, Sender& s) {
     auto key = [&](const wchar_t* k) { return std::wstring(prefix) + k; };
-    s.name = bench::ToUtf8(opt.Get(key(L"name").c_str(), prefix[2] == L'a' ? L"A" : L"B"));
+    const wchar_t letter[2] = {(wchar_t)towupper(prefix[2]), 0};
+    s.name = bench::ToUtf8(opt.Get(key(L"name").c_str(), letter));
     s.kind = bench::ToUtf8(opt.Get(key(L"kind").c_str(), L"minimal"));
     s.exe = bench::ToWindowsPath(opt.Get(key(L"exe").c_str()));
     s.cls = opt.Get(key(L"class").c_str());
@@ -200,39 +155,6 @@ bool WriteConfig(Sender& s, const std::vector<Fixture>& fx, const std::wstring& 
     return (bool)file;
 }
 
-struct Ui {
-    HWND main = nullptr, word = nullptr, send = nullptr;
-};
-
-bool FindUi(const Sender& s, const bench::Process& p, Ui& ui) {
-    double deadline = p.startUs + 20e6;
-    while (!(ui.main = bench::FindProcessWindow(s.cls.c_str(), p.pid))) {
-        if (bench::NowUs() > deadline || WaitForSingleObject(p.handle, 0) == WAIT_OBJECT_0) return false;
-        Sleep(5);
-    }
-    DWORD_PTR r = 0;
-    if (!SendMessageTimeoutW(ui.main, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &r)) return false;
-    while (bench::NowUs() < deadline) {
-        ui.word = ui.send = nullptr;
-        HWND firstButton = nullptr;
-        for (HWND c : bench::Descendants(ui.main)) {
-            std::wstring cls = bench::ClassOf(c);
-            if (cls == L"Edit" && !ui.word && bench::ClassOf(GetParent(c)) == L"ComboBox") ui.word = c;
-            if (cls == L"Button") {
-                if (!firstButton) firstButton = c;
-                std::wstring t;
-                for (wchar_t ch : bench::TextOf(c))
-                    if (ch != L'&') t += ch;
-                if (t == L"送信" && !ui.send) ui.send = c;
-            }
-        }
-        if (!ui.send) ui.send = firstButton;
-        if (ui.word && ui.send) return true;
-        Sleep(20);
-    }
-    return false;
-}
-
 // Times of the first Enter key-down at or after CLICKMS in each fixture's log, for the entries of
 // T that are still -1 (none yet). TEXTS receives the box's text the fixture logged right after
 // that key-down.
@@ -259,8 +181,8 @@ bool RunSender(Sender& s, std::vector<Fixture>& fx, int round, int clicks, DWORD
     if (!s.args.empty()) args += (args.empty() ? L"" : L" ") + s.args;
     bench::Process p;
     if (!bench::Start(s.exe, args, p)) return false;
-    Ui ui;
-    if (!FindUi(s, p, ui)) {
+    bench::Ui ui;
+    if (!bench::FindUi(s.cls, p, ui)) {
         fprintf(stderr, "bench_send: %s did not show its word box and button\n", s.name.c_str());
         bench::Stop(p, ui.main, 2000);
         return false;
@@ -372,54 +294,73 @@ void Report(const char* title, const Sender& a, const Sender& b, int phase) {
 
 int main() {
     bench::Options opt;
-    Sender a, b;
+    Sender a, b, c;
     if (!ReadSender(opt, L"--a-", a) || !ReadSender(opt, L"--b-", b)) return 64;
+    const bool haveC = opt.Has(L"--c-exe");
+    if (haveC && !ReadSender(opt, L"--c-", c)) return 64;
     std::wstring fixtureExe = bench::ToWindowsPath(opt.Get(L"--fixture"));
     std::wstring dir = bench::ToWindowsPath(opt.Get(L"--workdir"));
     int count = (int)opt.Int(L"--count", 16);
     int rounds = (int)opt.Int(L"--rounds", 4);
     int clicks = (int)opt.Int(L"--clicks", 5);
     DWORD pauseMs = (DWORD)opt.Int(L"--pause-ms", 200);
-    if (fixtureExe.empty() || dir.empty() || count < 1) {
-        fprintf(stderr, "bench_send: --fixture and --workdir are required\n");
+    const int fillerCount = (int)opt.Int(L"--filler", 0);
+    const std::wstring fillerExe = bench::ToWindowsPath(opt.Get(L"--filler-exe"));
+    if (fixtureExe.empty() || dir.empty() || count < 1 || (fillerCount > 0 && fillerExe.empty())) {
+        fprintf(stderr, "bench_send: --fixture and --workdir are required, --filler-exe with --filler\n");
         return 64;
     }
     CreateDirectoryW(dir.c_str(), nullptr);
 
+    bench::Fillers fillers;
+    if (fillerCount > 0 && !bench::StartFillers(fillerExe, fillerCount, dir, fillers)) {
+        bench::StopFillers(fillers);
+        return 1;
+    }
     std::vector<Fixture> fx;
     if (!StartFixtures(fx, fixtureExe, dir, count)) {
         StopFixtures(fx);
+        bench::StopFillers(fillers);
         return 1;
     }
     bool usStamps = false;
     for (const Event& e : ReadLog(fx[0].logPath))
         if (e.ms != (double)(long long)e.ms) usStamps = true;
-    Print("send: %d dictionaries, %d starts of each sender with %d searches each, StartDelay 0, "
-          "SendInterval 0; fixture time stamps in %s\n",
-          count, rounds, clicks, usStamps ? "microseconds" : "whole milliseconds");
-    if (!WriteConfig(a, fx, dir) || !WriteConfig(b, fx, dir)) {
-        fprintf(stderr, "bench_send: cannot write the destination lists\n");
-        StopFixtures(fx);
-        return 1;
-    }
+    Print("send: %d dictionaries and %d other windows on the desktop, %d starts of each sender with "
+          "%d searches each, StartDelay 0, SendInterval 0; fixture time stamps in %s\n",
+          count, fillerCount, rounds, clicks, usStamps ? "microseconds" : "whole milliseconds");
+    std::vector<Sender*> order{&a, &b};
+    if (haveC) order.push_back(&c);
+    for (Sender* s : order)
+        if (!WriteConfig(*s, fx, dir)) {
+            fprintf(stderr, "bench_send: cannot write the destination lists\n");
+            StopFixtures(fx);
+            bench::StopFillers(fillers);
+            return 1;
+        }
     bool ok = true;
     int searchNo = 0;
     for (int r = 0; r < rounds; ++r) {
-        Sender& first = r % 2 == 0 ? a : b;
-        Sender& second = r % 2 == 0 ? b : a;
+        std::vector<Sender*> turn = order;
+        if (r % 2 == 1) std::reverse(turn.begin(), turn.end());
         // Quorlin rewrites its INI file when it closes: write it again for every start.
-        ok = WriteConfig(first, fx, dir) && RunSender(first, fx, r + 1, clicks, pauseMs, searchNo) && ok;
-        ok = WriteConfig(second, fx, dir) && RunSender(second, fx, r + 1, clicks, pauseMs, searchNo) && ok;
+        for (Sender* s : turn)
+            ok = WriteConfig(*s, fx, dir) && RunSender(*s, fx, r + 1, clicks, pauseMs, searchNo) && ok;
     }
     StopFixtures(fx);
+    bench::StopFillers(fillers);
 
-    Report("first search after a start (every box found anew)", a, b, 0);
-    Report("later searches (stored handles where the sender keeps them)", a, b, 1);
-    if (a.missing || b.missing)
-        Print("\nmissing Enter key-downs: %s %d, %s %d\n", a.name.c_str(), a.missing, b.name.c_str(),
-              b.missing);
-    Print("\nEnters that found another text than the word in the box (a paste that landed late): "
-          "%s %d, %s %d of %d each\n",
-          a.name.c_str(), a.otherText, b.name.c_str(), b.otherText, rounds * clicks * count);
+    std::vector<Sender*> tried{&a};
+    if (haveC) tried.push_back(&c);
+    for (Sender* s : tried) {
+        Report("first search after a start (every box found anew)", *s, b, 0);
+        Report("later searches (stored handles where the sender keeps them)", *s, b, 1);
+    }
+    for (Sender* s : order)
+        if (s->missing) Print("\nmissing Enter key-downs: %s %d\n", s->name.c_str(), s->missing);
+    Print("\nEnters that found another text than the word in the box (a paste that landed late), "
+          "of %d each:", rounds * clicks * count);
+    for (Sender* s : order) Print(" %s %d", s->name.c_str(), s->otherText);
+    Print("\n");
     return ok ? 0 : 1;
 }

@@ -14,6 +14,15 @@
 //                      (join the dictionary's thread to the foreground thread, foreground lock
 //                      time-out to 0 and back without a broadcast, BringWindowToTop), to see how
 //                      much of a difference that step accounts for
+//   --ask-joined       before joining the input, do what the tool's ForceBringToTop does when the
+//                      system lets the window come to the front: join the input to the
+//                      dictionary's thread, SetForegroundWindow, check GetForegroundWindow, detach
+//   --ask-first        the same request made from apart (not joined), followed by a WM_NULL to
+//                      the dictionary: under Wine the dictionary's thread then carries the
+//                      activation out on its own and the focus step that follows often fails
+//                      (most Enters are lost), which is why the tool joins for the request
+//   --check            a WM_NULL to the dictionary before anything else (the tool's
+//                      responsiveness check)
 #include "bench_common.h"
 
 #include <fstream>
@@ -30,6 +39,9 @@ std::vector<Destination> g_dests;
 DWORD g_startDelay = 0;
 DWORD g_interval = 0;
 bool g_forceBringToTop = false;
+bool g_askFirst = false;
+bool g_askJoined = false;
+bool g_check = false;
 HWND g_word = nullptr;
 HWND g_send = nullptr;
 const int kSendId = 101;
@@ -95,6 +107,18 @@ void SendToAll(HWND self) {
         POINT pt = {r.left + d.offsetX, r.top + d.offsetY};
         HWND box = WindowFromPoint(pt);
         if (!box) continue;
+        DWORD_PTR answer = 0;
+        if (g_check && !SendMessageTimeoutW(top, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 300, &answer))
+            continue;
+        if (g_askFirst && SetForegroundWindow(top) && GetForegroundWindow() == top)
+            SendMessageTimeoutW(top, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 300, &answer);
+        if (g_askJoined) {
+            const DWORD t = GetWindowThreadProcessId(top, nullptr);
+            const bool joined = t != me && AttachThreadInput(me, t, TRUE);
+            SetForegroundWindow(top);
+            GetForegroundWindow();
+            if (joined) AttachThreadInput(me, t, FALSE);
+        }
         if (g_forceBringToTop) ForceBringToTop(top);
         DWORD thread = GetWindowThreadProcessId(box, nullptr);
         if (!AttachThreadInput(me, thread, TRUE)) continue;
@@ -135,6 +159,9 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int show) {
     g_startDelay = (DWORD)opt.Int(L"--start-delay", 0);
     g_interval = (DWORD)opt.Int(L"--interval", 0);
     g_forceBringToTop = opt.Has(L"--force-bring-to-top");
+    g_askFirst = opt.Has(L"--ask-first");
+    g_check = opt.Has(L"--check");
+    g_askJoined = opt.Has(L"--ask-joined");
 
     const wchar_t* const cls = L"QuorlinBenchSender";
     if (!fixture::RegisterWindowClass(inst, cls, WindowProc, COLOR_BTNFACE)) return 2;

@@ -61,10 +61,26 @@ bool ForceBringToTop(OsPort& port, Wnd wnd) {
 
 bool ForceBringToTop(OsPort& port, ResponseCheck& answers, Wnd wnd) {
     if (!answers.Answers(wnd)) return false;
-    // Attach the target's thread to the foreground thread, so that the system lets the
-    // window come to the top, and lift the foreground lock for the one call. A foreground
-    // window that does not answer is left alone: joined to it, the activation would wait for it.
+    // A window already in front (found and brought up a moment ago) stays there.
+    if (port.GetForegroundWindow() == wnd) return true;
     const ThreadId target = port.GetWindowThreadId(wnd);
+
+    // Most of the time the system lets the window come to the front at the first asking: then
+    // it is in front, and the join below, which costs several times as much, is not needed. The
+    // request is made with this thread's input joined to the window's thread, so that this
+    // thread carries the activation out before the call returns; asked from apart, the window's
+    // thread does it later on its own, and a focus change made meanwhile can be undone by it.
+    const ThreadId self = port.GetCurrentThreadId();
+    const bool joined = target != self && target != 0 && self != 0 &&
+                        port.AttachThreadInput(self, target, true);
+    const bool inFront = port.SetForegroundWindow(wnd) && port.GetForegroundWindow() == wnd;
+    if (joined) port.AttachThreadInput(self, target, false);
+    if (inFront) return true;
+
+    // The foreground lock refused it. Attach the target's thread to the foreground thread, so
+    // that the system lets the window come to the top, and lift the foreground lock for the one
+    // call. A foreground window that does not answer is left alone: joined to it, the activation
+    // would wait for it.
     const Wnd frontWindow = port.GetForegroundWindow();
     const ThreadId front = port.GetWindowThreadId(frontWindow);
     const bool attach = target != front && front != 0 && answers.Answers(frontWindow);
@@ -134,6 +150,13 @@ TWindowsKind GetWindowsKind(OsPort& port) {
     return WindowsKindOf(ok, version);
 }
 
+Wnd FindTargetFrame(OsPort& port, bool useClassFallback, const std::string& caption,
+                    const std::string& frameClass) {
+    const Wnd frame = FindWindowByCaption(port, caption);
+    if (frame != 0 || !useClassFallback) return frame;
+    return port.FindWindow(&frameClass, nullptr);
+}
+
 Wnd FindTargetControl(OsPort& port, bool useClassFallback, const std::string& caption,
                       const std::string& frameClass, const std::string& controlClass,
                       std::int32_t offsetX, std::int32_t offsetY) {
@@ -145,8 +168,7 @@ Wnd FindTargetControl(OsPort& port, bool useClassFallback, const std::string& ca
 Wnd FindTargetControl(OsPort& port, ResponseCheck& answers, bool useClassFallback,
                       const std::string& caption, const std::string& frameClass,
                       const std::string& controlClass, std::int32_t offsetX, std::int32_t offsetY) {
-    Wnd frame = FindWindowByCaption(port, caption);
-    if (frame == 0 && useClassFallback) frame = port.FindWindow(&frameClass, nullptr);
+    const Wnd frame = FindTargetFrame(port, useClassFallback, caption, frameClass);
     if (frame == 0) return 0;
     // A dictionary that does not answer could not be served: it is neither brought up nor used.
     if (!answers.Answers(frame)) return 0;

@@ -47,12 +47,20 @@ Wnd GetTopLevelWindow(OsPort& port, Wnd wnd);
 // The functions that wait for the window's thread skip a window whose thread does not answer:
 // ForceBringToTop returns false then, ClickCaption does nothing, FindTargetControl returns 0.
 // Without a check of the caller's, each call makes its own.
+// ForceBringToTop asks for the window to come to the front (SetForegroundWindow, with the calling
+// thread's input joined to the window's thread for the call); only when the foreground lock
+// keeps it from there does it join the window's thread to the foreground thread and bring it to
+// the top with the lock time-out lifted. True when the window came to the front
+// or BringWindowToTop succeeded.
 bool ForceBringToTop(OsPort& port, Wnd wnd);
 bool ForceBringToTop(OsPort& port, ResponseCheck& answers, Wnd wnd);
 void ClickCaption(OsPort& port, Wnd wnd);
 void ClickCaption(OsPort& port, ResponseCheck& answers, Wnd wnd);
 TWindowsKind GetWindowsKind(OsPort& port);
 TWindowsKind WindowsKindOf(bool queryOk, const OsVersion& version);
+// The top-level window FindTargetControl looks in: by its caption, else by its class.
+Wnd FindTargetFrame(OsPort& port, bool useClassFallback, const std::string& caption,
+                    const std::string& frameClass);
 Wnd FindTargetControl(OsPort& port, bool useClassFallback, const std::string& caption,
                       const std::string& frameClass, const std::string& controlClass,
                       std::int32_t offsetX, std::int32_t offsetY);

@@ -239,6 +239,9 @@ SendOutcome SendSequence::Pass(int i, TQuorlinDestInfo& dest, SendReceipt& recei
     // Resolve the input box: the stored handle while it still matches, else search.
     Wnd box = StoredBoxMatches(port_, stored, controlClass, title, frameClass) ? stored : 0;
     if (box == 0) {
+        // An elevated dictionary is left alone before the search brings it up.
+        const Wnd frame = FindTargetFrame(port_, dest.ExactCaption() == 0, title, frameClass);
+        if (frame != 0 && port_.RunsAtHigherIntegrity(frame)) return SendOutcome::Elevated;
         box = FindTargetControl(port_, answers_, dest.ExactCaption() == 0, title, frameClass,
                                 controlClass, StrToIntDef(dest.OffsetX(), 0),
                                 StrToIntDef(dest.OffsetY(), 0));

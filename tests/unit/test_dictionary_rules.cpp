@@ -67,7 +67,8 @@ TEST_F(RulesTest, LongmanGetsAPokeInsteadOfThePaste) {
     EXPECT_EQ(desk.sleptMs, 0u);
     // Brought forward, with the caption clicked on NT 5 and later.
     bool broughtUp = false;
-    for (const FakeCall& c : desk.Calls("BringWindowToTop")) broughtUp |= c.wnd == ldoce.frame;
+    for (const char* fn : {"SetForegroundWindow", "BringWindowToTop"})
+        for (const FakeCall& c : desk.Calls(fn)) broughtUp |= c.wnd == ldoce.frame;
     EXPECT_TRUE(broughtUp);
     EXPECT_EQ(desk.Calls("MouseEvent").size(), 5u);  // two clicks and the way back
 }

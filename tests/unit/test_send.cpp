@@ -87,11 +87,16 @@ TEST_F(SendTest, OneDestinationGetsTheExactSequence) {
     desk.foreground = mainWnd;
     Search("apple");
 
+    // The dictionary comes to the front when its box is found and once more with the input
+    // joined; at the end the main window comes back the same way.
     std::vector<std::string> expected = Shown({C("Sleep", 0, 700),
+                                               C("SetForegroundWindow", a.frame),
                                                C("SetForegroundWindow", a.frame),
                                                C("SetFocus", a.box)});
     for (const FakeCall& c : PastePosts(a.box)) expected.push_back(Show(c));
-    for (const std::string& s : Shown({C("Sleep", 0, 300), C("SetForegroundWindow", mainWnd)}))
+    for (const std::string& s :
+         Shown({C("Sleep", 0, 300), C("SetForegroundWindow", mainWnd),
+                C("SetForegroundWindow", mainWnd)}))
         expected.push_back(s);
     EXPECT_EQ(Trace(desk), expected);
 
@@ -307,8 +312,13 @@ TEST_F(SendTest, WithoutActivationOnlyPostsAndWaits) {
     EXPECT_EQ(Posts(desk, a.box), expected);
     EXPECT_TRUE(desk.Calls("SetFocus").empty());
     EXPECT_TRUE(desk.Calls("KeybdEvent").empty());
-    for (const FakeCall& c : desk.Calls("AttachThreadInput"))
-        EXPECT_NE(c.a, desk.currentThread) << "only FindTargetControl's bring-to-top attaches";
+    // Only FindTargetControl's bring-to-top joins this thread's input, for its request, and it
+    // has undone that before the posts.
+    bool joined = false;
+    for (const FakeCall& c : desk.log) {
+        if (c.fn == "AttachThreadInput" && c.a == desk.currentThread) joined = c.c == 1;
+        if (c.fn == "PostMessage") EXPECT_FALSE(joined);
+    }
     EXPECT_EQ(desk.sleptMs, 50u);
 }
 
@@ -405,7 +415,8 @@ TEST_F(SendTest, NonNumericHandleStopsTheRunAndEnablesTheButton) {
     EXPECT_EQ(Posts(desk, a.box).size(), 4u);
     EXPECT_TRUE(Posts(desk, b.box).empty());
     EXPECT_TRUE(main->btnSend.enabled);
-    EXPECT_TRUE(desk.Calls("SetForegroundWindow").size() == 1u);  // no final step
+    // Dict A's two (box found, input joined) and no final step.
+    EXPECT_EQ(desk.Calls("SetForegroundWindow").size(), 2u);
 }
 
 struct FinalCase {

@@ -103,6 +103,7 @@ TEST_F(ReportTest, AHungDictionaryWhoseBoxWasNeverFoundHasNoAnswer) {
 
 TEST_F(ReportTest, AnElevatedDictionaryGetsNothingPosted) {
     const FakeDict d = AddDict("Dict A");
+    desk.Window(d.frame).integrity = 0x3000;  // the process: every window of it
     desk.Window(d.box).integrity = 0x3000;
     Create(IniWith({Record("Dict A")}));
     Search("word");

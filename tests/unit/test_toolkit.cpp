@@ -187,39 +187,140 @@ TEST(GetTopLevelWindow, StopsOnAnOwnerCycle) {
 std::vector<std::string> BringSteps(const FakeDesktop& desk) {
     std::vector<std::string> steps;
     for (const FakeCall& call : desk.log) {
-        if (call.fn == "AttachThreadInput" || call.fn == "GetForegroundLockTimeout" ||
-            call.fn == "SetForegroundLockTimeout" || call.fn == "BringWindowToTop") {
+        if (call.fn == "SetForegroundWindow" || call.fn == "AttachThreadInput" ||
+            call.fn == "GetForegroundLockTimeout" || call.fn == "SetForegroundLockTimeout" ||
+            call.fn == "BringWindowToTop") {
             steps.push_back(call.fn);
         }
     }
     return steps;
 }
 
+// The plain request: made with the calling thread's input joined to the window's thread.
+const std::vector<std::string> kAsk{"AttachThreadInput", "SetForegroundWindow",
+                                    "AttachThreadInput"};
+
+std::vector<std::string> Then(std::vector<std::string> first,
+                              const std::vector<std::string>& next) {
+    first.insert(first.end(), next.begin(), next.end());
+    return first;
+}
+
+// The way round the foreground lock after the plain request it refused, without and with the
+// join of the window's thread to the foreground thread.
+const std::vector<std::string> kLockedSteps =
+    Then(kAsk, {"GetForegroundLockTimeout", "SetForegroundLockTimeout", "BringWindowToTop",
+                "SetForegroundLockTimeout"});
+const std::vector<std::string> kLockedJoinedSteps =
+    Then(kAsk, {"AttachThreadInput", "GetForegroundLockTimeout", "SetForegroundLockTimeout",
+                "BringWindowToTop", "SetForegroundLockTimeout", "AttachThreadInput"});
+
+// Without the foreground lock the plain request brings the window to the front: no join with
+// the foreground thread, no change of the time-out, whoever is in front before. This thread's
+// input is joined to the window's thread for the request only.
+TEST(ForceBringToTop, WithoutTheLockThePlainRequestIsAllThatIsDone) {
+    struct Case {
+        const char* name;
+        ThreadId frontThread;  // 0: no window in front
+        ThreadId dicThread;
+    };
+    for (const Case& c : {Case{"front window of another thread", 5, 9},
+                          Case{"front window of the dictionary's thread", 9, 9},
+                          Case{"front window of the calling thread", 1, 9},
+                          Case{"no window in front", 0, 9},
+                          Case{"window of the calling thread", 5, 1}}) {
+        SCOPED_TRACE(c.name);
+        FakeDesktop desk;
+        Wnd front = desk.AddWindow(
+            TopLevel("Front", "T", {0, 0, 10, 10}, c.frontThread ? c.frontThread : 5));
+        Wnd dic = desk.AddWindow(TopLevel("Dic", "T", {0, 0, 10, 10}, c.dicThread));
+        desk.foreground = c.frontThread ? front : 0;
+        desk.BringWindowToTop(front);
+        desk.ClearLog();
+
+        EXPECT_TRUE(ForceBringToTop(desk, dic));
+        if (c.dicThread == desk.currentThread) {
+            EXPECT_EQ(BringSteps(desk), std::vector<std::string>{"SetForegroundWindow"});
+        } else {
+            EXPECT_EQ(BringSteps(desk), kAsk);
+            auto attach = desk.Calls("AttachThreadInput");
+            EXPECT_EQ(attach[0].a, 1u);  // the calling thread ...
+            EXPECT_EQ(attach[0].b, 9u);  // ... to the dictionary's
+            EXPECT_EQ(attach[0].c, 1u);
+            EXPECT_EQ(attach[1].c, 0u);
+        }
+        EXPECT_EQ(desk.foreground, dic);
+        EXPECT_EQ(desk.ZOrder().front(), dic);
+        EXPECT_TRUE(desk.attached.empty());
+        EXPECT_EQ(desk.foregroundLockTimeout, 200000u);
+    }
+}
+
+TEST(ForceBringToTop, WindowAlreadyInFrontIsLeftAsItIs) {
+    for (bool locked : {false, true}) {
+        FakeDesktop desk;
+        desk.foregroundLock = locked;
+        Wnd dic = desk.AddWindow(TopLevel("Dic", "T", {0, 0, 10, 10}, 9));
+        desk.foreground = dic;
+        desk.ClearLog();
+        EXPECT_TRUE(ForceBringToTop(desk, dic));
+        EXPECT_EQ(BringSteps(desk), std::vector<std::string>{});
+        EXPECT_EQ(desk.foreground, dic);
+    }
+}
+
+// Under the lock the plain request is refused; joined with the foreground thread, the
+// dictionary's thread gets the window to the front all the same. A window of the foreground
+// thread comes to the front at the plain request, as the calling thread's input is joined to it.
+TEST(ForceBringToTop, UnderTheLockTheJoinBringsTheWindowToTheFront) {
+    for (ThreadId dicThread : {9u, 5u}) {
+        SCOPED_TRACE(dicThread);
+        FakeDesktop desk;
+        desk.foregroundLock = true;
+        Wnd front = desk.AddWindow(TopLevel("Front", "T", {0, 0, 10, 10}, 5));
+        Wnd dic = desk.AddWindow(TopLevel("Dic", "T", {0, 0, 10, 10}, dicThread));
+        desk.foreground = front;
+        desk.BringWindowToTop(front);
+        desk.ClearLog();
+
+        EXPECT_TRUE(ForceBringToTop(desk, dic));
+        if (dicThread == 9) {
+            EXPECT_EQ(BringSteps(desk), kLockedJoinedSteps);
+            EXPECT_FALSE(desk.Calls("SetForegroundWindow")[0].result);
+        } else {
+            EXPECT_EQ(BringSteps(desk), kAsk);
+        }
+        EXPECT_EQ(desk.foreground, dic);
+        EXPECT_EQ(desk.ZOrder().front(), dic);
+        EXPECT_TRUE(desk.attached.empty());
+    }
+}
+
 TEST(ForceBringToTop, WindowOfTheForegroundThreadAttachesNothing) {
     FakeDesktop desk;
+    desk.foregroundLock = true;
     Wnd front = desk.AddWindow(TopLevel("Front", "T", {0, 0, 10, 10}, 5));
     Wnd dic = desk.AddWindow(TopLevel("Dic", "T", {0, 0, 10, 10}, 5));
     desk.foreground = front;
     desk.BringWindowToTop(front);
     desk.foregroundLockTimeout = 123456;
+    desk.Fail("SetForegroundWindow");
     desk.ClearLog();
 
     EXPECT_TRUE(ForceBringToTop(desk, dic));
-    EXPECT_EQ(BringSteps(desk), (std::vector<std::string>{"GetForegroundLockTimeout",
-                                                          "SetForegroundLockTimeout",
-                                                          "BringWindowToTop",
-                                                          "SetForegroundLockTimeout"}));
+    EXPECT_EQ(BringSteps(desk), kLockedSteps);
     auto sets = desk.Calls("SetForegroundLockTimeout");
     EXPECT_EQ(sets[0].a, 0u);
     EXPECT_EQ(sets[1].a, 123456u);
     EXPECT_EQ(desk.foregroundLockTimeout, 123456u);
     EXPECT_EQ(desk.ZOrder().front(), dic);
-    EXPECT_EQ(desk.foreground, front);  // no SetForegroundWindow
+    EXPECT_EQ(desk.foreground, dic);
 }
 
 TEST(ForceBringToTop, AttachesTheTargetThreadToTheForegroundThreadAndAlwaysDetaches) {
     for (bool bringFails : {false, true}) {
         FakeDesktop desk;
+        desk.foregroundLock = true;
         Wnd front = desk.AddWindow(TopLevel("Front", "T", {0, 0, 10, 10}, 5));
         Wnd dic = desk.AddWindow(TopLevel("Dic", "T", {0, 0, 10, 10}, 9));
         desk.foreground = front;
@@ -227,34 +328,51 @@ TEST(ForceBringToTop, AttachesTheTargetThreadToTheForegroundThreadAndAlwaysDetac
         desk.ClearLog();
 
         EXPECT_EQ(ForceBringToTop(desk, dic), !bringFails);
-        EXPECT_EQ(BringSteps(desk),
-                  (std::vector<std::string>{"AttachThreadInput", "GetForegroundLockTimeout",
-                                            "SetForegroundLockTimeout", "BringWindowToTop",
-                                            "SetForegroundLockTimeout", "AttachThreadInput"}));
+        EXPECT_EQ(BringSteps(desk), kLockedJoinedSteps);
         auto attach = desk.Calls("AttachThreadInput");
-        EXPECT_EQ(attach[0].a, 9u);  // the target's thread, not the caller's
-        EXPECT_EQ(attach[0].b, 5u);
-        EXPECT_EQ(attach[0].c, 1u);
-        EXPECT_EQ(attach[1].a, 9u);
-        EXPECT_EQ(attach[1].b, 5u);
-        EXPECT_EQ(attach[1].c, 0u);
+        ASSERT_EQ(attach.size(), 4u);  // the plain request's two, then the join's
+        EXPECT_EQ(attach[2].a, 9u);  // the target's thread, not the caller's
+        EXPECT_EQ(attach[2].b, 5u);
+        EXPECT_EQ(attach[2].c, 1u);
+        EXPECT_EQ(attach[3].a, 9u);
+        EXPECT_EQ(attach[3].b, 5u);
+        EXPECT_EQ(attach[3].c, 0u);
         EXPECT_TRUE(desk.attached.empty());
         EXPECT_EQ(desk.foregroundLockTimeout, 200000u);
+        EXPECT_EQ(desk.foreground, bringFails ? front : dic);
     }
+}
+
+// A request that seems to succeed while another window stays in front takes the way round the
+// lock too: what counts is the window the system has in front afterwards.
+TEST(ForceBringToTop, ChecksWhichWindowIsInFrontAfterThePlainRequest) {
+    FakeDesktop desk;
+    Wnd front = desk.AddWindow(TopLevel("Front", "T", {0, 0, 10, 10}, 5));
+    Wnd dic = desk.AddWindow(TopLevel("Dic", "T", {0, 0, 10, 10}, 9));
+    desk.foreground = front;
+    desk.Fail("GetForegroundWindow");  // the system reports no window in front
+    desk.ClearLog();
+
+    EXPECT_TRUE(ForceBringToTop(desk, dic));
+    EXPECT_EQ(BringSteps(desk), kLockedSteps);
+    EXPECT_TRUE(desk.attached.empty());
 }
 
 TEST(ForceBringToTop, LeavesTheTimeOutAloneWhenItCannotBeRead) {
     FakeDesktop desk;
+    desk.foregroundLock = true;
     Wnd dic = desk.AddWindow(TopLevel("Dic", "T", {0, 0, 10, 10}));
-    desk.foreground = dic;
+    desk.Fail("SetForegroundWindow");
     desk.Fail("GetForegroundLockTimeout");
     EXPECT_TRUE(ForceBringToTop(desk, dic));
+    EXPECT_EQ(desk.Calls("BringWindowToTop").size(), 1u);
     EXPECT_TRUE(desk.Calls("SetForegroundLockTimeout").empty());
     EXPECT_EQ(desk.foregroundLockTimeout, 200000u);
 }
 
 TEST(ForceBringToTop, HungTargetIsLeftAloneAndAHungForegroundIsNotJoined) {
     FakeDesktop desk;
+    desk.foregroundLock = true;
     Wnd front = desk.AddWindow(TopLevel("Front", "T", {0, 0, 10, 10}, 5));
     Wnd dic = desk.AddWindow(TopLevel("Dic", "T", {0, 0, 10, 10}, 9));
     desk.foreground = front;
@@ -267,10 +385,7 @@ TEST(ForceBringToTop, HungTargetIsLeftAloneAndAHungForegroundIsNotJoined) {
     desk.hungThreads = {5};
     desk.ClearLog();
     EXPECT_TRUE(ForceBringToTop(desk, dic));
-    EXPECT_EQ(BringSteps(desk), (std::vector<std::string>{"GetForegroundLockTimeout",
-                                                          "SetForegroundLockTimeout",
-                                                          "BringWindowToTop",
-                                                          "SetForegroundLockTimeout"}));
+    EXPECT_EQ(BringSteps(desk), kLockedSteps);
     EXPECT_TRUE(desk.HungWaits().empty());
 }
 
@@ -464,8 +579,7 @@ TEST(FindTargetControl, PointOnAnotherClassFindsNothingButTheWindowIsBroughtUp) 
             s.desk.SetTopmost(cover, true);
         }
         EXPECT_EQ(s.Find(false, "辞書 - Dic", c.dx, c.dy, c.control), 0u) << c.name;
-        EXPECT_EQ(s.desk.Calls("BringWindowToTop").size(), 1u) << c.name;
-        EXPECT_EQ(s.desk.Calls("BringWindowToTop")[0].wnd, s.frame) << c.name;
+        EXPECT_EQ(s.desk.foreground, s.frame) << c.name;
     }
 }
 

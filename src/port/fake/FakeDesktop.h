@@ -124,6 +124,12 @@ public:
     ThreadId currentThread = 1;
     std::set<std::pair<ThreadId, ThreadId>> attached;  // (from, to) pairs
     std::uint32_t foregroundLockTimeout = 200000;
+    // The system's foreground lock. With it on, SetForegroundWindow from a thread that neither
+    // is the foreground thread nor has its input joined with it is refused (false, nothing
+    // changes), and BringWindowToTop activates the window when its thread is the foreground
+    // thread or joined with it, which is what the join against the lock is for. Off, neither
+    // call looks at the threads and BringWindowToTop only changes the stacking order.
+    bool foregroundLock = false;
     Point cursor;
     OsVersion version{2, 10, 0};
     bool versionQueryFails = false;
@@ -302,6 +308,8 @@ private:
     void NoteWaitOn(FakeCall& call, Wnd wnd);
     bool IsLocked(const std::string& folder) const;  // one of lockedFolders
     void ToFront(Wnd topLevel);
+    // Whether THREAD is the foreground window's thread or has its input joined with it.
+    bool SharesForegroundInput(ThreadId thread);
 
     std::map<Wnd, FakeWindow> windows_;
     std::vector<Wnd> zorder_;                 // top-level windows, front first

@@ -55,7 +55,8 @@ bool FakeDesktop::SetForegroundWindow(Wnd wnd) {
     FakeCall& call = Log("SetForegroundWindow", wnd);
     NoteWaitOn(call, wnd);
     const Wnd top = TopLevelOf(wnd);
-    if (ShouldFail("SetForegroundWindow") || !Find(top)) {
+    if (ShouldFail("SetForegroundWindow") || !Find(top) ||
+        (foregroundLock && !SharesForegroundInput(currentThread))) {
         call.result = false;
         return false;
     }
@@ -79,8 +80,17 @@ bool FakeDesktop::BringWindowToTop(Wnd wnd) {
         call.result = false;
         return false;
     }
+    if (foregroundLock && SharesForegroundInput(Find(top)->thread)) foreground = top;
     ToFront(top);
     return true;
+}
+
+bool FakeDesktop::SharesForegroundInput(ThreadId thread) {
+    // With no foreground window the lock holds nothing back.
+    FakeWindow* front = Find(foreground);
+    if (!front) return true;
+    return thread == front->thread || attached.count({thread, front->thread}) ||
+           attached.count({front->thread, thread});
 }
 
 Wnd FakeDesktop::SetFocus(Wnd wnd) {
