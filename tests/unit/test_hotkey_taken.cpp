@@ -85,12 +85,12 @@ TEST_F(HotKeyTakenTest, EachCaptureEditShowsItsOwnTextForATakenCombination) {
 TEST_F(HotKeyTakenTest, TheTrialIsOneRegistrationOnTheDialogsWindowReleasedAtOnce) {
     Open(SettingsIni({}, "SendHotKey=\r\n"));
     Press(SC::edtSendHotKey, '5', kCtrlAlt);
-    const std::vector<FakeCall> registered = desk.Calls("RegisterHotKey");
+    const std::vector<FakeCall> registered = desk.Calls(PortCall::RegisterHotKey);
     ASSERT_EQ(registered.size(), 1u);
     EXPECT_EQ(registered[0].wnd, view.handle);
     EXPECT_EQ(registered[0].b, kModCtrl | kModAlt);
     EXPECT_EQ(registered[0].c, static_cast<std::uint64_t>('5'));
-    const std::vector<FakeCall> released = desk.Calls("UnregisterHotKey");
+    const std::vector<FakeCall> released = desk.Calls(PortCall::UnregisterHotKey);
     ASSERT_EQ(released.size(), 1u);
     EXPECT_EQ(released[0].a, registered[0].a);
     EXPECT_TRUE(desk.hotkeys.empty());
@@ -101,7 +101,7 @@ TEST_F(HotKeyTakenTest, TheTrialIsOneRegistrationOnTheDialogsWindowReleasedAtOnc
     desk.ClearLog();
     dlg->KeyDown(SC::edtSendHotKey, 0x11, kCtrl);
     dlg->KeyDown(SC::edtSendHotKey, 0x12, kCtrlAlt);
-    EXPECT_TRUE(desk.Calls("RegisterHotKey").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::RegisterHotKey).empty());
 }
 
 TEST_F(HotKeyTakenTest, TheTextGoesWhenTheEditIsEmptiedOrGetsAnotherCombination) {

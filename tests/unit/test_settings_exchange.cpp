@@ -37,7 +37,7 @@ protected:
             hotkeysWhileOpen = desk.hotkeys.size();
             if (edit) edit(d);
             const bool ok = finish(d, v);
-            boxesBeforeClose = desk.Calls("MessageBox").size();
+            boxesBeforeClose = desk.Calls(PortCall::MessageBox).size();
             return ok;
         };
         main->mnuSettingsClick();
@@ -75,7 +75,7 @@ TEST_F(ExchangeTest, CancelChangesNothingAndGivesTheHotkeysBack) {
     EXPECT_TRUE(main->IniData().StayOnTop);
     EXPECT_EQ(main->IniData().StartDelay, 100);
     EXPECT_EQ(main->IniData().SendHotKey, "011F");
-    EXPECT_TRUE(desk.Calls("ReplaceFile").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::ReplaceFile).empty());
     EXPECT_EQ(ReadIni(), before);
     ASSERT_EQ(desk.hotkeys.size(), hotkeys.size());
     for (const auto& h : hotkeys) {
@@ -92,7 +92,7 @@ TEST_F(ExchangeTest, AFailedRegistrationIsReportedAfterTheDialogClosed) {
         d.KeyDown(SC::edtSendHotKey, 'Q', TShiftState{false, true, true});
     });
     EXPECT_EQ(boxesBeforeClose, 0u);
-    const std::vector<FakeCall> boxes = desk.Calls("MessageBox");
+    const std::vector<FakeCall> boxes = desk.Calls(PortCall::MessageBox);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "クォーリン\n「送信」のホットキー登録に失敗しました。");
     EXPECT_EQ(boxes[0].a, mb::OK);

@@ -142,7 +142,7 @@ TEST_F(PickerTest, OnlyTheLeftButtonDrags) {
     // A release without a press on the star records nothing.
     dlg->MouseUp(SC::pnlDragDropArea, MouseButton::Left, Client(347, 241));
     EXPECT_EQ(C(SC::edtHandle).text, "");
-    EXPECT_TRUE(desk.Calls("WindowFromPoint").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::WindowFromPoint).empty());
     // The right button's release leaves a left drag going.
     dlg->MouseDown(SC::pnlDragDropArea, MouseButton::Left, Point{12, 12});
     dlg->MouseUp(SC::pnlDragDropArea, MouseButton::Right, Client(347, 241));
@@ -208,7 +208,7 @@ TEST_F(PickerTest, RegisteringTheSameHandleTwiceAddsOneRow) {
     DragTo(330, 235);  // the same box again
     dlg->Click(SC::btnAddHandle);
     EXPECT_EQ(C(SC::lstDest).items.size(), 2u);
-    EXPECT_TRUE(desk.Calls("MessageBox").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::MessageBox).empty());
     DragTo(310, 300);  // the frame: another handle
     dlg->Click(SC::btnAddHandle);
     ASSERT_EQ(C(SC::lstDest).items.size(), 3u);
@@ -369,7 +369,7 @@ TEST_F(ActivateListTest, RefusedAdditionsKeepTheEdits) {
         Open(SettingsIni({}));
         Add(c.key, c.caption);
         EXPECT_TRUE(Items().empty());
-        const std::vector<FakeCall> boxes = desk.Calls("MessageBox");
+        const std::vector<FakeCall> boxes = desk.Calls(PortCall::MessageBox);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, Box(c.message));
         EXPECT_EQ(boxes[0].a, mb::OK | mb::ICONWARNING);
@@ -417,7 +417,7 @@ TEST_F(ActivateListTest, AddReplaceDeleteExtract) {
     EXPECT_EQ(C(SC::edtActivateAppHotKey).text, "");
     EXPECT_EQ(C(SC::edtActivateappCaption).text, "");
     Add("Ctrl + B", "x = y");
-    EXPECT_TRUE(desk.Calls("MessageBox").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::MessageBox).empty());
 
     // The same entry again.
     Add("Ctrl + A", "メモ帳");
@@ -430,7 +430,7 @@ TEST_F(ActivateListTest, AddReplaceDeleteExtract) {
     Add("Ctrl + A", "Notepad");
     const std::string question =
         "Ctrl + A は \"メモ帳\" として登録されています。\r\n\"Notepad\" で置き換えてよろしいですか？";
-    const std::vector<FakeCall> asked = desk.Calls("MessageBox");
+    const std::vector<FakeCall> asked = desk.Calls(PortCall::MessageBox);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].text, Box(question));
     EXPECT_EQ(asked[0].a, mb::YESNO | mb::ICONWARNING);
@@ -584,7 +584,7 @@ TEST_F(SettingsFixture, ClashesMadeOnThesePagesAreRefusedOnOk) {
     dlg->KeyDown(SC::edtActivateAppHotKey, 'S', kCtrlAlt);
     dlg->TextChanged(SC::edtActivateappCaption, "メモ帳");
     dlg->Click(SC::btnAddActivateList);
-    EXPECT_TRUE(desk.Calls("MessageBox").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::MessageBox).empty());
     EXPECT_FALSE(dlg->FormCloseQuery(true));
     EXPECT_EQ(Boxes(), std::vector<std::string>{Box(kM2)});
 

@@ -39,11 +39,11 @@ TEST(FakeDesktop, SetFocusNeedsTheCurrentThreadOrAnAttachment) {
 
     EXPECT_EQ(desk.SetFocus(edit), 0u);
     EXPECT_EQ(desk.focus, 0u);
-    EXPECT_FALSE(desk.Calls("SetFocus").back().result);
+    EXPECT_FALSE(desk.Calls(PortCall::SetFocus).back().result);
 
     ASSERT_TRUE(desk.AttachThreadInput(desk.currentThread, 7, true));
     EXPECT_EQ(desk.SetFocus(edit), 0u);  // the previous focus, legitimately none
-    EXPECT_TRUE(desk.Calls("SetFocus").back().result);
+    EXPECT_TRUE(desk.Calls(PortCall::SetFocus).back().result);
     EXPECT_EQ(desk.focus, edit);
 
     // Attached the other way round works as well.
@@ -107,10 +107,10 @@ TEST(FakeDesktop, ForegroundAndBringToTopReorderTheTopLevelWindows) {
 TEST(FakeDesktop, InjectedFailuresAreConsumedAndLogged) {
     FakeDesktop desk;
     Wnd a = desk.AddWindow(TopLevel("A", "T", {0, 0, 10, 10}));
-    desk.Fail("PostMessage", 1);
+    desk.Fail(PortCall::PostMessage, 1);
     EXPECT_FALSE(desk.PostMessage(a, msg::WM_PASTE, 0, 0));
     EXPECT_TRUE(desk.PostMessage(a, msg::WM_PASTE, 1, -1));
-    auto posts = desk.Calls("PostMessage");
+    auto posts = desk.Calls(PortCall::PostMessage);
     ASSERT_EQ(posts.size(), 2u);
     EXPECT_FALSE(posts[0].result);
     EXPECT_TRUE(posts[1].result);
@@ -178,17 +178,19 @@ TEST(GetTopLevelWindow, StopsOnAnOwnerCycle) {
     desk.Window(a).owner = b;
     Wnd top = GetTopLevelWindow(desk, a);
     EXPECT_TRUE(top == a || top == b);
-    EXPECT_LE(desk.Calls("GetParent").size(), 64u);
+    EXPECT_LE(desk.Calls(PortCall::GetParent).size(), 64u);
 }
 
 // --- ForceBringToTop --------------------------------------------------------------------------
 
 // The names of the calls that matter to ForceBringToTop, in order.
-std::vector<std::string> BringSteps(const FakeDesktop& desk) {
-    std::vector<std::string> steps;
+std::vector<PortCall> BringSteps(const FakeDesktop& desk) {
+    std::vector<PortCall> steps;
     for (const FakeCall& call : desk.log) {
-        if (call.fn == "AttachThreadInput" || call.fn == "GetForegroundLockTimeout" ||
-            call.fn == "SetForegroundLockTimeout" || call.fn == "BringWindowToTop") {
+        if (call.fn == PortCall::AttachThreadInput ||
+            call.fn == PortCall::GetForegroundLockTimeout ||
+            call.fn == PortCall::SetForegroundLockTimeout ||
+            call.fn == PortCall::BringWindowToTop) {
             steps.push_back(call.fn);
         }
     }
@@ -205,11 +207,11 @@ TEST(ForceBringToTop, WindowOfTheForegroundThreadAttachesNothing) {
     desk.ClearLog();
 
     EXPECT_TRUE(ForceBringToTop(desk, dic));
-    EXPECT_EQ(BringSteps(desk), (std::vector<std::string>{"GetForegroundLockTimeout",
-                                                          "SetForegroundLockTimeout",
-                                                          "BringWindowToTop",
-                                                          "SetForegroundLockTimeout"}));
-    auto sets = desk.Calls("SetForegroundLockTimeout");
+    EXPECT_EQ(BringSteps(desk),
+              (std::vector<PortCall>{PortCall::GetForegroundLockTimeout,
+                                     PortCall::SetForegroundLockTimeout, PortCall::BringWindowToTop,
+                                     PortCall::SetForegroundLockTimeout}));
+    auto sets = desk.Calls(PortCall::SetForegroundLockTimeout);
     EXPECT_EQ(sets[0].a, 0u);
     EXPECT_EQ(sets[1].a, 123456u);
     EXPECT_EQ(desk.foregroundLockTimeout, 123456u);
@@ -223,15 +225,16 @@ TEST(ForceBringToTop, AttachesTheTargetThreadToTheForegroundThreadAndAlwaysDetac
         Wnd front = desk.AddWindow(TopLevel("Front", "T", {0, 0, 10, 10}, 5));
         Wnd dic = desk.AddWindow(TopLevel("Dic", "T", {0, 0, 10, 10}, 9));
         desk.foreground = front;
-        if (bringFails) desk.Fail("BringWindowToTop");
+        if (bringFails) desk.Fail(PortCall::BringWindowToTop);
         desk.ClearLog();
 
         EXPECT_EQ(ForceBringToTop(desk, dic), !bringFails);
         EXPECT_EQ(BringSteps(desk),
-                  (std::vector<std::string>{"AttachThreadInput", "GetForegroundLockTimeout",
-                                            "SetForegroundLockTimeout", "BringWindowToTop",
-                                            "SetForegroundLockTimeout", "AttachThreadInput"}));
-        auto attach = desk.Calls("AttachThreadInput");
+                  (std::vector<PortCall>{
+                      PortCall::AttachThreadInput, PortCall::GetForegroundLockTimeout,
+                      PortCall::SetForegroundLockTimeout, PortCall::BringWindowToTop,
+                      PortCall::SetForegroundLockTimeout, PortCall::AttachThreadInput}));
+        auto attach = desk.Calls(PortCall::AttachThreadInput);
         EXPECT_EQ(attach[0].a, 9u);  // the target's thread, not the caller's
         EXPECT_EQ(attach[0].b, 5u);
         EXPECT_EQ(attach[0].c, 1u);
@@ -247,9 +250,9 @@ TEST(ForceBringToTop, LeavesTheTimeOutAloneWhenItCannotBeRead) {
     FakeDesktop desk;
     Wnd dic = desk.AddWindow(TopLevel("Dic", "T", {0, 0, 10, 10}));
     desk.foreground = dic;
-    desk.Fail("GetForegroundLockTimeout");
+    desk.Fail(PortCall::GetForegroundLockTimeout);
     EXPECT_TRUE(ForceBringToTop(desk, dic));
-    EXPECT_TRUE(desk.Calls("SetForegroundLockTimeout").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::SetForegroundLockTimeout).empty());
     EXPECT_EQ(desk.foregroundLockTimeout, 200000u);
 }
 
@@ -262,15 +265,15 @@ TEST(ForceBringToTop, HungTargetIsLeftAloneAndAHungForegroundIsNotJoined) {
     desk.hungThreads = {9};
     desk.ClearLog();
     EXPECT_FALSE(ForceBringToTop(desk, dic));
-    EXPECT_EQ(BringSteps(desk), std::vector<std::string>{});
+    EXPECT_EQ(BringSteps(desk), std::vector<PortCall>{});
 
     desk.hungThreads = {5};
     desk.ClearLog();
     EXPECT_TRUE(ForceBringToTop(desk, dic));
-    EXPECT_EQ(BringSteps(desk), (std::vector<std::string>{"GetForegroundLockTimeout",
-                                                          "SetForegroundLockTimeout",
-                                                          "BringWindowToTop",
-                                                          "SetForegroundLockTimeout"}));
+    EXPECT_EQ(BringSteps(desk),
+              (std::vector<PortCall>{PortCall::GetForegroundLockTimeout,
+                                     PortCall::SetForegroundLockTimeout, PortCall::BringWindowToTop,
+                                     PortCall::SetForegroundLockTimeout}));
     EXPECT_TRUE(desk.HungWaits().empty());
 }
 
@@ -304,9 +307,9 @@ TEST(ResponseCheck, AsksOtherThreadsOnceWhenSilentAndNeverItsOwn) {
     for (const Case& c : cases) {
         if (c.forgetFirst) answers.ForgetAnswers();
         EXPECT_EQ(answers.Answers(c.wnd), c.expected) << c.wnd;
-        EXPECT_EQ(desk.Calls("IsWindowResponsive").size(), c.asked) << c.wnd;
+        EXPECT_EQ(desk.Calls(PortCall::IsWindowResponsive).size(), c.asked) << c.wnd;
     }
-    EXPECT_EQ(desk.Calls("IsWindowResponsive")[0].a, 250u);
+    EXPECT_EQ(desk.Calls(PortCall::IsWindowResponsive)[0].a, 250u);
     EXPECT_EQ(desk.responseWaitMs, 250u);
 }
 
@@ -325,16 +328,16 @@ TEST(ClickCaption, RestoresAMinimisedWindowAndClicksTheMiddleOfTheNormalCaption)
     ClickCaption(desk, dic);
 
     EXPECT_FALSE(desk.Window(dic).iconic);
-    auto shows = desk.Calls("ShowWindow");
+    auto shows = desk.Calls(PortCall::ShowWindow);
     ASSERT_EQ(shows.size(), 1u);
     EXPECT_EQ(shows[0].a, static_cast<std::uint64_t>(sw::RESTORE));
 
     std::vector<std::string> steps;
     for (const FakeCall& call : desk.log) {
-        if (call.fn == "SetCursorPos") {
+        if (call.fn == PortCall::SetCursorPos) {
             steps.push_back("to " + std::to_string(static_cast<std::int32_t>(call.a)) + "," +
                             std::to_string(static_cast<std::int32_t>(call.b)));
-        } else if (call.fn == "MouseEvent") {
+        } else if (call.fn == PortCall::MouseEvent) {
             const std::string at = " " + std::to_string(static_cast<std::int32_t>(call.b)) + "," +
                                    std::to_string(static_cast<std::int32_t>(call.c));
             steps.push_back((call.a == input::MOUSEEVENTF_MIDDLEDOWN ? "down"
@@ -354,15 +357,15 @@ TEST(ClickCaption, LeavesAWindowThatIsNotMinimisedAsItIs) {
     FakeDesktop desk;
     Wnd dic = desk.AddWindow(TopLevel("Dic", "T", {0, 0, 200, 100}));
     ClickCaption(desk, dic);
-    EXPECT_TRUE(desk.Calls("ShowWindow").empty());
-    EXPECT_EQ(desk.Calls("MouseEvent").size(), 5u);
+    EXPECT_TRUE(desk.Calls(PortCall::ShowWindow).empty());
+    EXPECT_EQ(desk.Calls(PortCall::MouseEvent).size(), 5u);
 }
 
 TEST(ClickCaption, DoesNotClickWithoutThePlacement) {
     FakeDesktop desk;
     ClickCaption(desk, 0x9999);
-    EXPECT_TRUE(desk.Calls("MouseEvent").empty());
-    EXPECT_TRUE(desk.Calls("SetCursorPos").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::MouseEvent).empty());
+    EXPECT_TRUE(desk.Calls(PortCall::SetCursorPos).empty());
 }
 
 // --- GetWindowsKind ----------------------------------------------------------------------------
@@ -414,7 +417,7 @@ TEST(FindTargetControl, FindsTheBoxByExactTitleAndBringsTheWindowUp) {
     EXPECT_EQ(s.Find(false, "辞書 - Dic"), s.edit);
     EXPECT_EQ(s.desk.ZOrder().front(), s.frame);
     // The other window covered the spot before the dictionary came to the top.
-    auto points = s.desk.Calls("WindowFromPoint");
+    auto points = s.desk.Calls(PortCall::WindowFromPoint);
     ASSERT_EQ(points.size(), 1u);
     EXPECT_EQ(points[0].a, 120u);
     EXPECT_EQ(points[0].b, 135u);
@@ -424,14 +427,14 @@ TEST(FindTargetControl, ClassFallbackOnlyWhenAsked) {
     {
         DictionaryScene s;
         EXPECT_EQ(s.Find(false, "辞書 - Dic (2)"), 0u);
-        EXPECT_EQ(s.desk.Calls("FindWindow").size(), 1u);  // FrameClass never looked at
-        EXPECT_TRUE(s.desk.Calls("BringWindowToTop").empty());
+        EXPECT_EQ(s.desk.Calls(PortCall::FindWindow).size(), 1u);  // FrameClass never looked at
+        EXPECT_TRUE(s.desk.Calls(PortCall::BringWindowToTop).empty());
         EXPECT_EQ(s.desk.ZOrder().front(), s.other);
     }
     {
         DictionaryScene s;
         EXPECT_EQ(s.Find(true, "辞書 - Dic (2)"), s.edit);
-        auto finds = s.desk.Calls("FindWindow");
+        auto finds = s.desk.Calls(PortCall::FindWindow);
         ASSERT_EQ(finds.size(), 2u);
         EXPECT_EQ(finds[1].text, "TDicFrame\n");
     }
@@ -439,8 +442,8 @@ TEST(FindTargetControl, ClassFallbackOnlyWhenAsked) {
         DictionaryScene s;
         s.desk.DestroyWindow(s.frame);
         EXPECT_EQ(s.Find(true, "辞書 - Dic"), 0u);
-        EXPECT_TRUE(s.desk.Calls("BringWindowToTop").empty());
-        EXPECT_TRUE(s.desk.Calls("WindowFromPoint").empty());
+        EXPECT_TRUE(s.desk.Calls(PortCall::BringWindowToTop).empty());
+        EXPECT_TRUE(s.desk.Calls(PortCall::WindowFromPoint).empty());
     }
 }
 
@@ -464,8 +467,8 @@ TEST(FindTargetControl, PointOnAnotherClassFindsNothingButTheWindowIsBroughtUp) 
             s.desk.SetTopmost(cover, true);
         }
         EXPECT_EQ(s.Find(false, "辞書 - Dic", c.dx, c.dy, c.control), 0u) << c.name;
-        EXPECT_EQ(s.desk.Calls("BringWindowToTop").size(), 1u) << c.name;
-        EXPECT_EQ(s.desk.Calls("BringWindowToTop")[0].wnd, s.frame) << c.name;
+        EXPECT_EQ(s.desk.Calls(PortCall::BringWindowToTop).size(), 1u) << c.name;
+        EXPECT_EQ(s.desk.Calls(PortCall::BringWindowToTop)[0].wnd, s.frame) << c.name;
     }
 }
 

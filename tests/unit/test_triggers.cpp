@@ -20,7 +20,7 @@ class TriggerTest : public MainFixture {
 protected:
     std::vector<std::string> BoxTexts() const {
         std::vector<std::string> out;
-        for (const FakeCall& c : desk.Calls("MessageBox")) out.push_back(c.text);
+        for (const FakeCall& c : desk.Calls(PortCall::MessageBox)) out.push_back(c.text);
         return out;
     }
 };
@@ -50,7 +50,7 @@ TEST_F(TriggerTest, FailedRegistrationsAreReportedAndTheRestStillRegister) {
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
                               "クォーリン\n「クォーリンアクティブ化」のホットキー登録に失敗しました。",
                               "クォーリン\n「\"メモ帳\" をアクティブ化」のホットキー登録に失敗しました。"}));
-    for (const FakeCall& c : desk.Calls("MessageBox")) EXPECT_EQ(c.a, mb::OK);
+    for (const FakeCall& c : desk.Calls(PortCall::MessageBox)) EXPECT_EQ(c.a, mb::OK);
     EXPECT_TRUE(desk.hotkeys.count(1));
     EXPECT_FALSE(desk.hotkeys.count(2));
     EXPECT_FALSE(desk.hotkeys.count(3));  // empty text: nothing registered, nothing shown
@@ -78,7 +78,7 @@ TEST_F(TriggerTest, SendHotkeySearchesTheClipboardWithoutCopyingIt) {
     main->WMHotKey(hkSend);
     EXPECT_EQ(main->cmbWord.text, u8"辞書");
     EXPECT_EQ(Pastes(a.box), 1u);
-    EXPECT_TRUE(desk.Calls("SetClipboardText").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::SetClipboardText).empty());
     EXPECT_FALSE(main->FClipboardTriggered);
     EXPECT_GE(view.repaints, 1);
 }
@@ -90,9 +90,9 @@ TEST_F(TriggerTest, SendHotkeyDropsErrorsSilently) {
     desk.clipboardHasText = true;
     desk.clipboardText = "x";
     EXPECT_NO_THROW(main->WMHotKey(hkSend));
-    desk.Fail("GetClipboardText", 1);
+    desk.Fail(PortCall::GetClipboardText, 1);
     EXPECT_NO_THROW(main->WMHotKey(hkSend));
-    EXPECT_TRUE(desk.Calls("MessageBox").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::MessageBox).empty());
 }
 
 TEST_F(TriggerTest, ActivateHotkeyRestoresAndFocusesTheTool) {
@@ -153,7 +153,7 @@ TEST_F(StepTest, MinimisedDictionaryIsRestoredAndItsCaptionClicked) {
     desk.ClearLog();
     Step(true, other);
     EXPECT_FALSE(desk.Window(a.frame).iconic);
-    EXPECT_EQ(desk.Calls("MouseEvent").size(), 5u);  // NT 5 and later: two clicks, way back
+    EXPECT_EQ(desk.Calls(PortCall::MouseEvent).size(), 5u);  // NT 5 and later: two clicks, way back
 }
 
 TEST_F(TriggerTest, StepWithoutDestinationsOrWindowsDoesNothing) {
@@ -161,7 +161,7 @@ TEST_F(TriggerTest, StepWithoutDestinationsOrWindowsDoesNothing) {
     desk.foreground = view.handle;
     desk.ClearLog();
     main->WMHotKey(hkNextDic);
-    EXPECT_TRUE(desk.Calls("SetForegroundWindow").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::SetForegroundWindow).empty());
 }
 
 TEST_F(TriggerTest, ActivateApplicationTakesTheFirstTitleMatch) {
@@ -204,7 +204,7 @@ TEST_F(TriggerTest, ClipboardChangeSearchesWhenOnAndVisible) {
     desk.clipboardText = "copied";
     desk.ClearLog();
     main->WMDrawClipboard();
-    const auto sent = desk.Calls("SendMessageTimeout");
+    const auto sent = desk.Calls(PortCall::SendMessageTimeout);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].wnd, 0x555u);
     EXPECT_EQ(sent[0].a, msg::WM_DRAWCLIPBOARD);
@@ -240,9 +240,9 @@ TEST_F(TriggerTest, ChainRepair) {
     desk.ClearLog();
     main->WMChangeCBChain(0x10, 0x20);  // the next one leaves: its follower takes its place
     EXPECT_EQ(main->FNextClipViewer, 0x20u);
-    EXPECT_TRUE(desk.Calls("SendMessageTimeout").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::SendMessageTimeout).empty());
     main->WMChangeCBChain(0x30, 0x40);  // another one leaves: passed on
-    const auto sent = desk.Calls("SendMessageTimeout");
+    const auto sent = desk.Calls(PortCall::SendMessageTimeout);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].wnd, 0x20u);
     EXPECT_EQ(sent[0].a, msg::WM_CHANGECBCHAIN);
@@ -250,7 +250,7 @@ TEST_F(TriggerTest, ChainRepair) {
     EXPECT_EQ(sent[0].c, 0x40u);
     main->FNextClipViewer = 0;  // last in the chain: nothing to pass on
     main->WMChangeCBChain(0x30, 0x40);
-    EXPECT_EQ(desk.Calls("SendMessageTimeout").size(), 1u);
+    EXPECT_EQ(desk.Calls(PortCall::SendMessageTimeout).size(), 1u);
 }
 
 // --- Group selection ---------------------------------------------------------------------
@@ -338,7 +338,7 @@ TEST_P(WebTest, OpensTheServiceUrl) {
         return;
     }
     ASSERT_EQ(desk.shellOpened, std::vector<std::string>{wc.url});
-    EXPECT_EQ(desk.Calls("ShellOpen")[0].a, static_cast<std::uint64_t>(sw::HIDE));
+    EXPECT_EQ(desk.Calls(PortCall::ShellOpen)[0].a, static_cast<std::uint64_t>(sw::HIDE));
     EXPECT_TRUE(main->cmbWord.items.empty());  // no history, no search
 }
 
@@ -469,7 +469,7 @@ TEST_P(InstanceTest, SecondStartForwardsAndEnds) {
     }
     desk.commandLine = ic.commandLine;
     EXPECT_FALSE(ClaimFirstInstance(desk));
-    const auto posts = desk.Calls("PostMessage");
+    const auto posts = desk.Calls(PortCall::PostMessage);
     ASSERT_EQ(posts.size(), ic.posted ? 1u : 0u);
     if (ic.posted) {
         EXPECT_EQ(posts[0].wnd, running);
@@ -499,7 +499,7 @@ TEST(InstanceFirstTest, FirstStartKeepsTheMutex) {
     FakeDesktop desk;
     EXPECT_TRUE(ClaimFirstInstance(desk));
     EXPECT_EQ(desk.ownedMutex, "QuorlinMutex");
-    EXPECT_TRUE(desk.Calls("PostMessage").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::PostMessage).empty());
 }
 
 TEST(InstanceFirstTest, TooLongTextsAreCutAtTheLastWholeCharacter) {
@@ -529,7 +529,7 @@ TEST(InstanceFirstTest, TooLongTextsAreCutAtTheLastWholeCharacter) {
         desk.AddWindow(w);
         desk.commandLine = "Quorlin.exe -g " + c.word + " " + c.word;
         EXPECT_FALSE(ClaimFirstInstance(desk));
-        const auto posts = desk.Calls("PostMessage");
+        const auto posts = desk.Calls(PortCall::PostMessage);
         ASSERT_EQ(posts.size(), 1u);
         ASSERT_NE(posts[0].b, 0u);
         ASSERT_NE(posts[0].c, 0u);
@@ -567,7 +567,7 @@ TEST(InstanceFirstTest, SecondStartWaitsForTheFirstInstancesWindow) {
             if (++sleeps == c.windowAfterSleeps) addWindow();
         };
         EXPECT_FALSE(ClaimFirstInstance(desk));
-        const auto posts = desk.Calls("PostMessage");
+        const auto posts = desk.Calls(PortCall::PostMessage);
         ASSERT_EQ(posts.size(), c.posted ? 1u : 0u);
         if (c.posted) {
             EXPECT_EQ(posts[0].wnd, running);

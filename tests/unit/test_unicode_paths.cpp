@@ -126,7 +126,7 @@ TEST_F(UnicodePathTest, ReadOnlyFolderFallsBackToTheProfileFolderAcrossARestart)
 
 TEST_F(UnicodePathTest, WriteErrorNamesThePathInCodePage932) {
     TQuorlinIniData d(desk);
-    desk.Fail("ReplaceFile");
+    desk.Fail(PortCall::ReplaceFile);
     try {
         d.SaveToIni();
         FAIL() << "no error";
@@ -139,8 +139,8 @@ TEST_F(UnicodePathTest, WriteErrorNamesThePathInCodePage932) {
 TEST_F(UnicodePathTest, HelpOpensThePageBesideTheExecutable) {
     Create();
     main->MenuCommand(idHelp);
-    ASSERT_EQ(desk.Calls("ShellOpen").size(), 1u);
-    EXPECT_TRUE(desk.Calls("ShellOpen")[0].result);
+    ASSERT_EQ(desk.Calls(PortCall::ShellOpen).size(), 1u);
+    EXPECT_TRUE(desk.Calls(PortCall::ShellOpen)[0].result);
     EXPECT_EQ(desk.shellOpened, std::vector<std::string>{(dir / "Quorlin.html").string()});
 }
 

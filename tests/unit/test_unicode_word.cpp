@@ -87,7 +87,7 @@ TEST_F(UnicodeWordTest, ASecondStartForwardsTheWordExactly) {
     const std::string word = u8"😀café";
     d.commandLine = "Quorlin.exe " + word;
     EXPECT_FALSE(ClaimFirstInstance(d));
-    const auto posts = d.Calls("PostMessage");
+    const auto posts = d.Calls(PortCall::PostMessage);
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_EQ(posts[0].wnd, running);
     EXPECT_EQ(d.atoms.at(static_cast<std::uint16_t>(posts[0].c)), word);
