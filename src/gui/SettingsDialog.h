@@ -62,6 +62,8 @@ private:
     void RequestClose(bool ok);
     void EndDrag();  // no capture, default cursor, no outline
     void CloseImeOf(HWND control);
+    // Panels with an inner bevel: the star's area and the cover of group 0's list.
+    static PanelBevel InnerBevelOf(SettingsControl c);
     // A key event of a capture edit, from the edit's own messages or from the hook.
     void ReportCapturedKey(SettingsControl c, const CapturedKey& key);
 

@@ -87,6 +87,9 @@ struct FakeHotKey {
 
 // The number of UTF-16 units of UTF-8 text (the fake's atom names are bounded by it).
 std::size_t Utf16Length(const std::string& utf8);
+// Text from one encoding to another through iconv (the fake runs on POSIX systems only); a
+// character the target lacks becomes "?", as the Windows conversions make it.
+std::string ConvertText(const std::string& in, const char* from, const char* to);
 
 class FakeDesktop : public OsPort {
 public:
