@@ -173,7 +173,7 @@ bool TQuorlinSettings::FormCloseQuery(bool ok) {
     }
     try {
         FIniCopy->SaveToIni();
-    } catch (const TIniWriteError& e) {
+    } catch (const IniWriteError& e) {
         port_.MessageBox(view_.Handle(), e.what(), kApplicationTitle, mb::OK | mb::ICONERROR);
         return false;
     }
@@ -231,11 +231,11 @@ void TQuorlinSettings::DoubleClick(SettingsControl c) {
     if (c == SC::lstActivateApp) btnExtractActivateListClick();
 }
 
-void TQuorlinSettings::KeyDown(SettingsControl c, std::uint16_t key, TShiftState shift) {
+void TQuorlinSettings::KeyDown(SettingsControl c, std::uint16_t key, ShiftState shift) {
     if (IsHotKeyCaptureEdit(c)) edtHotKeyKeyDown(c, key, shift);
 }
 
-void TQuorlinSettings::KeyUp(SettingsControl c, std::uint16_t key, TShiftState shift) {
+void TQuorlinSettings::KeyUp(SettingsControl c, std::uint16_t key, ShiftState shift) {
     if (IsHotKeyCaptureEdit(c)) edtHotKeyKeyUp(c, key, shift);
 }
 

@@ -12,7 +12,7 @@
 
 #include "dialogs/SettingsModel.h"
 #include "port/OsPort.h"
-#include "settings/QuorlinHotKeyUnit.h"
+#include "settings/HotKeyText.h"
 #include "settings/QuorlinIniDataUnit.h"
 
 namespace quorlin {
@@ -82,8 +82,8 @@ public:
     void ItemCheckToggled(SettingsControl c, int item, bool checked);
     void DoubleClick(SettingsControl c);
     // Key events of the hotkey capture edits (system keys included).
-    void KeyDown(SettingsControl c, std::uint16_t key, TShiftState shift);
-    void KeyUp(SettingsControl c, std::uint16_t key, TShiftState shift);
+    void KeyDown(SettingsControl c, std::uint16_t key, ShiftState shift);
+    void KeyUp(SettingsControl c, std::uint16_t key, ShiftState shift);
     // A control lost the keyboard focus.
     void FocusLost(SettingsControl c);
     // Mouse events of panels, in the panel's client coordinates.
@@ -115,8 +115,8 @@ public:
     void cklDicGroupClickCheck(int item, bool checked);
     void btnChgDicGrpNameClick();
     void edtDicGrpShortcutChange();
-    void edtHotKeyKeyDown(SettingsControl sender, std::uint16_t key, TShiftState shift);
-    void edtHotKeyKeyUp(SettingsControl sender, std::uint16_t key, TShiftState shift);
+    void edtHotKeyKeyDown(SettingsControl sender, std::uint16_t key, ShiftState shift);
+    void edtHotKeyKeyUp(SettingsControl sender, std::uint16_t key, ShiftState shift);
     void btnAddActivateListClick();
     void btnDelActivateListClick();
     void btnExtractActivateListClick();

@@ -395,7 +395,7 @@ bool SettingsDialog::HandleControlMessage(HWND control, UINT message, WPARAM wPa
 
 void SettingsDialog::ReportCapturedKey(C c, const CapturedKey& key) {
     if (key.kind == CapturedKey::Kind::None) return;
-    TShiftState shift;
+    ShiftState shift;
     shift.shift = key.shift;
     shift.ctrl = key.ctrl;
     shift.alt = key.alt;

@@ -5,7 +5,7 @@
 #include "common/CommaText.h"
 #include "common/IntText.h"
 #include "common/WindowToolkit.h"
-#include "settings/QuorlinHotKeyUnit.h"
+#include "settings/HotKeyText.h"
 
 namespace quorlin {
 

@@ -14,7 +14,7 @@
 #include "QuorlinVersion.h"
 #include "main/QuorlinProgram.h"
 #include "main/QuorlinWebSearch.h"
-#include "settings/QuorlinHotKeyUnit.h"
+#include "settings/HotKeyText.h"
 
 namespace quorlin {
 
@@ -50,11 +50,11 @@ MenuItemModel* FindIn(std::vector<MenuItemModel>& items, int id, const std::stri
 }
 
 // The web search items: the built-in ones numbered from idGoogle, the added ones by their key.
-std::vector<MenuItemModel> WebSearchItems(const std::vector<TWebService>& services) {
+std::vector<MenuItemModel> WebSearchItems(const std::vector<WebService>& services) {
     std::vector<MenuItemModel> items;
     const std::size_t builtIn = WebServices().size();
     for (std::size_t i = 0; i < services.size(); ++i) {
-        const TWebService& s = services[i];
+        const WebService& s = services[i];
         const int key = s.shortcut - kVkF1 + 1;  // 7 for F7
         const int id = i < builtIn ? idGoogle + static_cast<int>(i)
                                    : idWebSearchExtraFirst + key - kFirstAddedWebKey;
@@ -66,7 +66,7 @@ std::vector<MenuItemModel> WebSearchItems(const std::vector<TWebService>& servic
 }  // namespace
 
 TQuorlinMain::TQuorlinMain(OsPort& port, MainView& view)
-    : FWebServices(WebServices()), port_(port), view_(view) {
+    : port_(port), view_(view), FWebServices(WebServices()) {
     caption = kApplicationTitle;
     const FontSpec formFont{kFormFontName, kFormFontPoints};
     cmbWord.font = btnSend.font = cmbGroupName.font = formFont;
@@ -374,10 +374,10 @@ void TQuorlinMain::LoadWebServices() {
 }
 
 void TQuorlinMain::mniIppatsuClick(const std::string& itemName) {
-    const TWebService* service = FindWebService(FWebServices, itemName);
+    const WebService* service = FindWebService(FWebServices, itemName);
     if (!service) return;
     const std::string url =
-        WebSearchUrl(*service, TWebWord{port_.Utf8ToCp932(cmbWord.text), cmbWord.text});
+        WebSearchUrl(*service, WebWord{port_.Utf8ToCp932(cmbWord.text), cmbWord.text});
     if (url.empty()) return;
     port_.ShellOpen(view_.Handle(), url, sw::HIDE);
 }

@@ -164,7 +164,6 @@ public:
     bool FClipboardTriggered = false;
     bool FActivated = false;
     std::vector<std::string> FGroupNumbers;
-    std::vector<TWebService> FWebServices;  // the web search items, in menu order
 
     // The help page beside the executable (its name with ".html"), a UTF-8 path.
     std::string HelpFileName() const;
@@ -197,6 +196,7 @@ private:
     OsPort& port_;
     MainView& view_;
     std::unique_ptr<TQuorlinIniData> FIniData;
+    std::vector<WebService> FWebServices;  // the web search items, in menu order
     std::uint8_t FCompati95AtStart = 2;
 
     // While a search waits, the window answers messages that other threads send it (Sleep of

@@ -424,7 +424,7 @@ TEST_F(IniDataTest, WriteFailureLeavesFileAndWinIniAlone) {
     try {
         d.SaveToIni();
         FAIL() << "no error";
-    } catch (const TIniWriteError& e) {
+    } catch (const IniWriteError& e) {
         EXPECT_EQ(std::string(e.what()), IniPath().string() + " に書き込めません");
     }
     EXPECT_EQ(ReadIni(), before);
@@ -462,7 +462,7 @@ TEST_F(IniDataTest, UnreadableExistingFileIsNotOverwritten) {
     WriteIni(before);
     TQuorlinIniData d(fake);
     fake.Fail(PortCall::ReadFile);
-    EXPECT_THROW(d.SaveToIni(), TIniWriteError);
+    EXPECT_THROW(d.SaveToIni(), IniWriteError);
     EXPECT_EQ(ReadIni(), before);
 }
 
@@ -474,7 +474,7 @@ TEST_F(IniDataTest, MissingFolderFailsWithPath) {
     try {
         d.SaveToIni();
         FAIL() << "no error";
-    } catch (const TIniWriteError& e) {
+    } catch (const IniWriteError& e) {
         EXPECT_EQ(std::string(e.what()), (dir_ / "missing" / "Quorlin.ini").string() + " に書き込めません");
     }
     EXPECT_FALSE(fs::exists(dir_ / "missing"));
@@ -546,7 +546,7 @@ TEST_F(IniDataTest, ReadOnlyFileIsNeverWritten) {
         try {
             d.SaveToIni();
             ADD_FAILURE() << "no error";
-        } catch (const TIniWriteError& e) {
+        } catch (const IniWriteError& e) {
             EXPECT_EQ(std::string(e.what()), IniPath().string() + " に書き込めません");
         }
         EXPECT_TRUE(fake.Calls(PortCall::ReplaceFile).empty());

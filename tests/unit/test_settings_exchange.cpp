@@ -50,7 +50,7 @@ TEST_F(ExchangeTest, OkAppliesANewSendHotkeyAtOnce) {
     Create(IniWith({Record("D")}));
     ASSERT_EQ(desk.hotkeys[1].key, static_cast<std::uint32_t>('F'));
     Exchange([](TQuorlinSettings& d) {
-        d.KeyDown(SC::edtSendHotKey, 'Q', TShiftState{false, true, true});
+        d.KeyDown(SC::edtSendHotKey, 'Q', ShiftState{false, true, true});
     });
     EXPECT_EQ(hotkeysWhileOpen, 0u);  // no global hotkeys while the dialog is open
     EXPECT_EQ(main->IniData().SendHotKey, "110Q");
@@ -69,7 +69,7 @@ TEST_F(ExchangeTest, CancelChangesNothingAndGivesTheHotkeysBack) {
     Exchange([](TQuorlinSettings& d) {
         d.CheckClicked(SC::chkStayOnTop, false);
         d.TextChanged(SC::edtStartDelay, "9.0");
-        d.KeyDown(SC::edtSendHotKey, 'Q', TShiftState{false, true, true});
+        d.KeyDown(SC::edtSendHotKey, 'Q', ShiftState{false, true, true});
     }, PressCancel);
     EXPECT_EQ(hotkeysWhileOpen, 0u);
     EXPECT_TRUE(main->IniData().StayOnTop);
@@ -89,7 +89,7 @@ TEST_F(ExchangeTest, AFailedRegistrationIsReportedAfterTheDialogClosed) {
     desk.heldByOthers.insert({kCtrlAlt, 'Q'});
     desk.ClearLog();
     Exchange([](TQuorlinSettings& d) {
-        d.KeyDown(SC::edtSendHotKey, 'Q', TShiftState{false, true, true});
+        d.KeyDown(SC::edtSendHotKey, 'Q', ShiftState{false, true, true});
     });
     EXPECT_EQ(boxesBeforeClose, 0u);
     const std::vector<FakeCall> boxes = desk.Calls(PortCall::MessageBox);

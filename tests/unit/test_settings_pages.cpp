@@ -16,11 +16,11 @@ const std::string kM2 =
     "ホットキー・ショートカットキーの指定内容に誤りがあります。\r\n入力内容に重複がないか確認して下さい。";
 const std::string kBothNeeded = "ホットキーとウィンドウタイトルは両方とも指定する必要があります。";
 
-constexpr TShiftState kNone{};
-constexpr TShiftState kCtrl{false, false, true};
-constexpr TShiftState kShift{true, false, false};
-constexpr TShiftState kAlt{false, true, false};
-constexpr TShiftState kCtrlAlt{false, true, true};
+constexpr ShiftState kNone{};
+constexpr ShiftState kCtrl{false, false, true};
+constexpr ShiftState kShift{true, false, false};
+constexpr ShiftState kAlt{false, true, false};
+constexpr ShiftState kCtrlAlt{false, true, true};
 
 class PickerTest : public SettingsFixture {
 protected:
@@ -259,7 +259,7 @@ TEST_F(SettingsFixture, UpDownDeleteFollowTheSelectionRules) {
 struct KeyEvent {
     bool down;
     std::uint16_t key;
-    TShiftState shift;
+    ShiftState shift;
 };
 
 TEST_F(SettingsFixture, KeyCaptureShowsTheCombination) {
@@ -282,7 +282,7 @@ TEST_F(SettingsFixture, KeyCaptureShowsTheCombination) {
         {"Alt + F4", {{true, 0x12, kAlt}, {true, 0x73, kAlt}, {false, 0x73, kAlt}, {false, 0x12, kNone}},
          "Alt + F4"},
         {"Ctrl + Alt + 5", {{true, 0x11, kCtrl}, {true, 0x12, kCtrlAlt}, {true, '5', kCtrlAlt}}, "Ctrl + Alt + 5"},
-        {"Alt + Shift + Z", {{true, 0x12, kAlt}, {true, 'Z', TShiftState{true, true, false}}}, "Shift + Alt + Z"},
+        {"Alt + Shift + Z", {{true, 0x12, kAlt}, {true, 'Z', ShiftState{true, true, false}}}, "Shift + Alt + Z"},
         {"Tab passes", {{true, 0x09, kNone}, {false, 0x09, kNone}}, "Ctrl + Shift + F"},
         {"Enter keeps its meaning", {{true, 0x0D, kNone}}, "Ctrl + Shift + F"},
         {"Esc keeps its meaning", {{true, 0x1B, kNone}}, "Ctrl + Shift + F"},
@@ -575,7 +575,7 @@ TEST_F(SettingsFixture, ClashesMadeOnThesePagesAreRefusedOnOk) {
     // A group shortcut captured like the send hotkey.
     Open(SettingsIni({}));
     dlg->SelectionChanged(SC::cmbDicGroup, 1);
-    dlg->KeyDown(SC::edtDicGrpShortcut, 'F', TShiftState{true, false, true});
+    dlg->KeyDown(SC::edtDicGrpShortcut, 'F', ShiftState{true, false, true});
     EXPECT_FALSE(dlg->FormCloseQuery(true));
     EXPECT_EQ(Boxes(), std::vector<std::string>{Box(kM2)});
 

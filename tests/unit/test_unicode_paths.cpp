@@ -130,7 +130,7 @@ TEST_F(UnicodePathTest, WriteErrorNamesThePathInCodePage932) {
     try {
         d.SaveToIni();
         FAIL() << "no error";
-    } catch (const TIniWriteError& e) {
+    } catch (const IniWriteError& e) {
         // The box's text is code page 932: the path converted, not its UTF-8 bytes.
         EXPECT_EQ(std::string(e.what()), desk.Utf8ToCp932(IniPath()) + " に書き込めません");
     }

@@ -143,7 +143,7 @@ void TQuorlinSettings::RefreshTakenOfPage(SettingsPage page) {
 }
 
 void TQuorlinSettings::edtHotKeyKeyDown(SettingsControl sender, std::uint16_t key,
-                                        TShiftState shift) {
+                                        ShiftState shift) {
     if (key == vk::TAB) return;  // moves the focus
     const bool modifiers = shift.shift || shift.alt || shift.ctrl;
     if ((key == vk::RETURN || key == vk::ESCAPE) && !modifiers) return;  // OK and キャンセル
@@ -154,7 +154,7 @@ void TQuorlinSettings::edtHotKeyKeyDown(SettingsControl sender, std::uint16_t ke
     if (sender == SC::edtDicGrpShortcut) edtDicGrpShortcutChange();
 }
 
-void TQuorlinSettings::edtHotKeyKeyUp(SettingsControl sender, std::uint16_t, TShiftState) {
+void TQuorlinSettings::edtHotKeyKeyUp(SettingsControl sender, std::uint16_t, ShiftState) {
     if (IsHotKeyDisplayComplete(C(sender).text, false) || C(sender).text.empty()) return;
     SetCaptureText(sender, std::string());
     Set(sender);
