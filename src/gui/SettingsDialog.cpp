@@ -24,7 +24,7 @@ constexpr int kClientWidth = 409, kClientHeight = 402;
 constexpr UINT kCapturedKeyMessage = WM_APP + 1;
 
 // Page switching from the keyboard (accelerator commands).
-enum PageCommand { kCmdNextPage = 100, kCmdPrevPage = 101 };
+constexpr WORD kCmdNextPage = 100, kCmdPrevPage = 101;
 
 constexpr int P(C c) { return SettingsControlId(c); }
 

@@ -30,7 +30,7 @@ void TQuorlinMain::RegisterHotKeys() {
         if (text.empty()) continue;
         const std::uint32_t key =
             static_cast<std::uint32_t>(KeyNameToKeyCode(HotKeyTextKeyName(text)));
-        if (!port_.RegisterHotKey(wnd, hkSend + i, HotKeyTextToModifiers(text), key))
+        if (!port_.RegisterHotKey(wnd, IdOf(HotKeyId::Send) + i, HotKeyTextToModifiers(text), key))
             port_.MessageBox(wnd, kHotKeyFailures[i], kApplicationTitle, mb::OK);
     }
     const std::vector<std::string>& list = FIniData->ActivateAppList;
@@ -38,7 +38,7 @@ void TQuorlinMain::RegisterHotKeys() {
         const std::string text = ListLineName(list[i]);
         const std::uint32_t key =
             static_cast<std::uint32_t>(KeyNameToKeyCode(HotKeyTextKeyName(text)));
-        if (!port_.RegisterHotKey(wnd, hkActivateAppFirst + static_cast<int>(i),
+        if (!port_.RegisterHotKey(wnd, IdOf(HotKeyId::ActivateAppFirst) + static_cast<int>(i),
                                   HotKeyTextToModifiers(text), key)) {
             const std::string message = "「\"" + ListLineValue(list[i]) +
                                         "\" をアクティブ化」のホットキー登録に失敗しました。";
@@ -49,32 +49,33 @@ void TQuorlinMain::RegisterHotKeys() {
 
 void TQuorlinMain::UnregisterHotKeys() {
     const Wnd wnd = view_.Handle();
-    for (int id = hkSend; id <= hkPrevDic; ++id) port_.UnregisterHotKey(wnd, id);
+    for (int id = IdOf(HotKeyId::Send); id <= IdOf(HotKeyId::PrevDic); ++id)
+        port_.UnregisterHotKey(wnd, id);
     for (std::size_t i = 0; i < FIniData->ActivateAppList.size(); ++i)
-        port_.UnregisterHotKey(wnd, hkActivateAppFirst + static_cast<int>(i));
+        port_.UnregisterHotKey(wnd, IdOf(HotKeyId::ActivateAppFirst) + static_cast<int>(i));
 }
 
 void TQuorlinMain::WMHotKey(int id) {
     switch (id) {
-    case hkSend:
+    case IdOf(HotKeyId::Send):
         SearchClipboardText();
         return;
-    case hkActivate:
+    case IdOf(HotKeyId::Activate):
         if (view_.IsMinimized()) view_.Restore();
         port_.SetForegroundWindow(view_.Handle());
         view_.FocusWordBox();
         return;
-    case hkNextDic: StepDictionary(true); return;
-    case hkPrevDic: StepDictionary(false); return;
+    case IdOf(HotKeyId::NextDic): StepDictionary(true); return;
+    case IdOf(HotKeyId::PrevDic): StepDictionary(false); return;
     default:
-        if (id >= hkActivateAppFirst && id <= hkActivateAppLast)
-            ActivateApplication(id - hkActivateAppFirst);
+        if (id >= IdOf(HotKeyId::ActivateAppFirst) && id <= IdOf(HotKeyId::ActivateAppLast))
+            ActivateApplication(id - IdOf(HotKeyId::ActivateAppFirst));
         return;
     }
 }
 
 bool TQuorlinMain::ClicksCaption() {
-    return FCompati95AtStart == 1 || GetWindowsKind(port_) == wkWin2000;
+    return FCompati95AtStart == 1 || GetWindowsKind(port_) == TWindowsKind::wkWin2000;
 }
 
 void TQuorlinMain::BringForward(ResponseCheck& answers, Wnd wnd) {

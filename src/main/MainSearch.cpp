@@ -31,7 +31,7 @@ void TQuorlinMain::btnSendClick() {
         if (!FClipboardKeeper.PutWord(view_.Handle(), cmbWord.text, RestoresClipboard()))
             throw std::runtime_error("クリップボードを開けません");
         // With the watch on, the clipboard change itself starts the search.
-        if (IsMenuChecked(idDetectClipboardChange)) return;
+        if (IsMenuChecked(MainMenuId::DetectClipboardChange)) return;
     }
     FClipboardTriggered = false;
 

@@ -49,15 +49,17 @@ MenuItemModel* FindIn(std::vector<MenuItemModel>& items, int id, const std::stri
     return nullptr;
 }
 
-// The web search items: the built-in ones numbered from idGoogle, the added ones by their key.
+// The web search items: the built-in ones numbered from MainMenuId::Google, the added ones by
+// their key.
 std::vector<MenuItemModel> WebSearchItems(const std::vector<WebService>& services) {
     std::vector<MenuItemModel> items;
     const std::size_t builtIn = WebServices().size();
     for (std::size_t i = 0; i < services.size(); ++i) {
         const WebService& s = services[i];
         const int key = s.shortcut - kVkF1 + 1;  // 7 for F7
-        const int id = i < builtIn ? idGoogle + static_cast<int>(i)
-                                   : idWebSearchExtraFirst + key - kFirstAddedWebKey;
+        const int id = i < builtIn
+                           ? IdOf(MainMenuId::Google) + static_cast<int>(i)
+                           : IdOf(MainMenuId::WebSearchExtraFirst) + key - kFirstAddedWebKey;
         items.push_back(Item(id, s.name.c_str(), s.caption.c_str(), s.shortcut));
     }
     return items;
@@ -80,26 +82,26 @@ TQuorlinMain::~TQuorlinMain() = default;
 
 void TQuorlinMain::BuildMenu() {
     pmnPopupMenu.clear();
-    MenuItemModel onTop = Item(idAlwaysOnTop, "mniAlwaysOnTop", "常に手前に表示");
+    MenuItemModel onTop = Item(IdOf(MainMenuId::AlwaysOnTop), "mniAlwaysOnTop", "常に手前に表示");
     onTop.checked = true;
     pmnPopupMenu.push_back(onTop);
-    MenuItemModel watch =
-        Item(idDetectClipboardChange, "mniDetectClipboardChange", "クリップボード変更時に検索");
+    MenuItemModel watch = Item(IdOf(MainMenuId::DetectClipboardChange), "mniDetectClipboardChange",
+                               "クリップボード変更時に検索");
     watch.checked = true;
     pmnPopupMenu.push_back(watch);
     pmnPopupMenu.push_back(Separator(0, "N3"));
-    pmnPopupMenu.push_back(Item(idDicGrpRoot, "mniDicGrpRoot", "辞書グループ"));
-    MenuItemModel ippatsu = Item(idIppatsuRoot, "mnuIppatsuRoot", "一発検索");
+    pmnPopupMenu.push_back(Item(IdOf(MainMenuId::DicGrpRoot), "mniDicGrpRoot", "辞書グループ"));
+    MenuItemModel ippatsu = Item(IdOf(MainMenuId::IppatsuRoot), "mnuIppatsuRoot", "一発検索");
     ippatsu.visible = false;  // reached only through the items' shortcuts
     ippatsu.items = WebSearchItems(FWebServices);
     pmnPopupMenu.push_back(ippatsu);
-    pmnPopupMenu.push_back(Separator(idSepUnderDicGrp, "mniSepUnderDicGrp"));
-    pmnPopupMenu.push_back(Item(idSettings, "mnuSettings", "設定..."));
-    pmnPopupMenu.push_back(Item(idSendResults, "mniSendResults", "送信結果..."));
-    pmnPopupMenu.push_back(Item(idHelp, "mniHelp", "ヘルプ"));
-    pmnPopupMenu.push_back(Item(idAbout, "About1", "バージョン情報..."));
+    pmnPopupMenu.push_back(Separator(IdOf(MainMenuId::SepUnderDicGrp), "mniSepUnderDicGrp"));
+    pmnPopupMenu.push_back(Item(IdOf(MainMenuId::Settings), "mnuSettings", "設定..."));
+    pmnPopupMenu.push_back(Item(IdOf(MainMenuId::SendResults), "mniSendResults", "送信結果..."));
+    pmnPopupMenu.push_back(Item(IdOf(MainMenuId::Help), "mniHelp", "ヘルプ"));
+    pmnPopupMenu.push_back(Item(IdOf(MainMenuId::About), "About1", "バージョン情報..."));
     pmnPopupMenu.push_back(Separator(0, "N6"));
-    pmnPopupMenu.push_back(Item(idExit, "Exit1", "終了"));
+    pmnPopupMenu.push_back(Item(IdOf(MainMenuId::Exit), "Exit1", "終了"));
 }
 
 MenuItemModel* TQuorlinMain::FindMenuItem(int id) { return FindIn(pmnPopupMenu, id, nullptr); }
@@ -108,12 +110,12 @@ MenuItemModel* TQuorlinMain::FindMenuItem(const std::string& name) {
     return FindIn(pmnPopupMenu, 0, &name);
 }
 
-bool TQuorlinMain::IsMenuChecked(int id) {
+bool TQuorlinMain::IsMenuChecked(MainMenuId id) {
     const MenuItemModel* m = FindMenuItem(id);
     return m && m->checked;
 }
 
-void TQuorlinMain::SetMenuChecked(int id, bool checked) {
+void TQuorlinMain::SetMenuChecked(MainMenuId id, bool checked) {
     if (MenuItemModel* m = FindMenuItem(id)) m->checked = checked;
     view_.Refresh(MainPart::Menu);
 }
@@ -143,13 +145,13 @@ void TQuorlinMain::FormCreate() {
     ApplyFonts();
     BuildGroupList();
 
-    SetMenuChecked(idAlwaysOnTop, FIniData->StayOnTop);
+    SetMenuChecked(MainMenuId::AlwaysOnTop, FIniData->StayOnTop);
     SetStayOnTop(FIniData->StayOnTop);
 
     view_.SetWindowBounds(FIniData->X, FIniData->Y, FIniData->Width);
     LayoutControls();  // the new width resizes the window
 
-    SetMenuChecked(idDetectClipboardChange, FIniData->DetectClipboardChange);
+    SetMenuChecked(MainMenuId::DetectClipboardChange, FIniData->DetectClipboardChange);
 
     FNextClipViewer = port_.SetClipboardViewer(view_.Handle());
     RegisterHotKeys();
@@ -206,7 +208,7 @@ void TQuorlinMain::FormCloseQuery(bool& canClose) {
 void TQuorlinMain::FormDestroy() {
     port_.ChangeClipboardChain(view_.Handle(), FNextClipViewer);
     UnregisterHotKeys();
-    if (MenuItemModel* root = FindMenuItem(idDicGrpRoot)) root->items.clear();
+    if (MenuItemModel* root = FindMenuItem(MainMenuId::DicGrpRoot)) root->items.clear();
     FGroupNumbers.clear();
 }
 
@@ -266,25 +268,25 @@ void TQuorlinMain::SetStayOnTop(bool value) {
 // Menu
 
 bool TQuorlinMain::MenuCommand(int id) {
-    if (id >= idGroupFirst) {
-        const int row = id - idGroupFirst;
+    if (id >= IdOf(MainMenuId::GroupFirst)) {
+        const int row = id - IdOf(MainMenuId::GroupFirst);
         if (row >= static_cast<int>(FGroupNumbers.size())) return false;
         GroupMenuItemClick(row);
         return true;
     }
     switch (id) {
-    case idAlwaysOnTop: mniAlwaysOnTopClick(); return true;
-    case idDetectClipboardChange: mniDetectClipboardChangeClick(); return true;
-    case idSettings: mnuSettingsClick(); return true;
-    case idSendResults: mniSendResultsClick(); return true;
-    case idHelp: mniHelpClick(); return true;
-    case idAbout: About1Click(); return true;
-    case idExit: Exit1Click(); return true;
+    case IdOf(MainMenuId::AlwaysOnTop): mniAlwaysOnTopClick(); return true;
+    case IdOf(MainMenuId::DetectClipboardChange): mniDetectClipboardChangeClick(); return true;
+    case IdOf(MainMenuId::Settings): mnuSettingsClick(); return true;
+    case IdOf(MainMenuId::SendResults): mniSendResultsClick(); return true;
+    case IdOf(MainMenuId::Help): mniHelpClick(); return true;
+    case IdOf(MainMenuId::About): About1Click(); return true;
+    case IdOf(MainMenuId::Exit): Exit1Click(); return true;
     default: break;
     }
-    if ((id >= idGoogle && id <= idThesaurusCom) ||
-        (id >= idWebSearchExtraFirst &&
-         id < idWebSearchExtraFirst + kMaxWebSearchKeys - kFirstAddedWebKey + 1)) {
+    if ((id >= IdOf(MainMenuId::Google) && id <= IdOf(MainMenuId::ThesaurusCom)) ||
+        (id >= IdOf(MainMenuId::WebSearchExtraFirst) &&
+         id < IdOf(MainMenuId::WebSearchExtraFirst) + kMaxWebSearchKeys - kFirstAddedWebKey + 1)) {
         if (const MenuItemModel* m = FindMenuItem(id)) mniIppatsuClick(m->name);
         return true;
     }
@@ -292,14 +294,14 @@ bool TQuorlinMain::MenuCommand(int id) {
 }
 
 void TQuorlinMain::mniAlwaysOnTopClick() {
-    const bool checked = !IsMenuChecked(idAlwaysOnTop);
-    SetMenuChecked(idAlwaysOnTop, checked);
+    const bool checked = !IsMenuChecked(MainMenuId::AlwaysOnTop);
+    SetMenuChecked(MainMenuId::AlwaysOnTop, checked);
     SetStayOnTop(checked);
 }
 
 void TQuorlinMain::mniDetectClipboardChangeClick() {
-    const bool checked = !IsMenuChecked(idDetectClipboardChange);
-    SetMenuChecked(idDetectClipboardChange, checked);
+    const bool checked = !IsMenuChecked(MainMenuId::DetectClipboardChange);
+    SetMenuChecked(MainMenuId::DetectClipboardChange, checked);
     FIniData->DetectClipboardChange = checked;
 }
 
@@ -357,9 +359,9 @@ void TQuorlinMain::mnuSettingsClick() {
     if (std::find(FGroupNumbers.begin(), FGroupNumbers.end(),
                   std::to_string(FIniData->ActiveGroup)) == FGroupNumbers.end())
         SelectGroup(0);
-    SetMenuChecked(idAlwaysOnTop, FIniData->StayOnTop);
-    SetStayOnTop(IsMenuChecked(idAlwaysOnTop));
-    SetMenuChecked(idDetectClipboardChange, FIniData->DetectClipboardChange);
+    SetMenuChecked(MainMenuId::AlwaysOnTop, FIniData->StayOnTop);
+    SetStayOnTop(IsMenuChecked(MainMenuId::AlwaysOnTop));
+    SetMenuChecked(MainMenuId::DetectClipboardChange, FIniData->DetectClipboardChange);
     if (cmbWord.font.name != FIniData->FontName || cmbWord.font.points != FIniData->FontSize)
         ApplyFonts();
     LayoutControls();
@@ -369,7 +371,7 @@ void TQuorlinMain::mnuSettingsClick() {
 
 void TQuorlinMain::LoadWebServices() {
     FWebServices = WebServicesWith(FIniData->ReadWebSearchLines());
-    FindMenuItem(idIppatsuRoot)->items = WebSearchItems(FWebServices);
+    FindMenuItem(MainMenuId::IppatsuRoot)->items = WebSearchItems(FWebServices);
     view_.Refresh(MainPart::Menu);
 }
 
@@ -388,9 +390,9 @@ void TQuorlinMain::mniIppatsuClick(const std::string& itemName) {
 void TQuorlinMain::BuildGroupList() {
     const bool showCombo = FIniData->ShowGroupCombo;
     cmbGroupName.visible = showCombo;
-    MenuItemModel* root = FindMenuItem(idDicGrpRoot);
+    MenuItemModel* root = FindMenuItem(MainMenuId::DicGrpRoot);
     root->visible = !showCombo;
-    FindMenuItem(idSepUnderDicGrp)->visible = !showCombo;
+    FindMenuItem(MainMenuId::SepUnderDicGrp)->visible = !showCombo;
 
     cmbGroupName.items.clear();
     FGroupNumbers.clear();
@@ -408,7 +410,7 @@ void TQuorlinMain::BuildGroupList() {
         cmbGroupName.items.push_back(slot.Name());
         FGroupNumbers.push_back(std::to_string(n));
         MenuItemModel item;
-        item.id = idGroupFirst + row;
+        item.id = IdOf(MainMenuId::GroupFirst) + row;
         item.name = "mniGroup" + std::to_string(row);
         item.caption = slot.Name();
         item.radio = true;
@@ -427,7 +429,7 @@ void TQuorlinMain::BuildGroupList() {
 void TQuorlinMain::SelectGroup(int row) {
     if (row < 0 || row >= static_cast<int>(FGroupNumbers.size())) return;
     cmbGroupName.itemIndex = row;
-    MenuItemModel* root = FindMenuItem(idDicGrpRoot);
+    MenuItemModel* root = FindMenuItem(MainMenuId::DicGrpRoot);
     for (std::size_t r = 0; r < root->items.size(); ++r)
         root->items[r].checked = static_cast<int>(r) == row;
     SetTitleFromSelection();
@@ -473,14 +475,14 @@ void TQuorlinMain::SetWordText(const std::string& text, bool repaint) {
 void TQuorlinMain::WMDrawClipboard() {
     if (FNextClipViewer != 0)
         port_.SendMessageTimeout(FNextClipViewer, msg::WM_DRAWCLIPBOARD, 0, 0, kChainTimeoutMs);
-    if (!view_.IsVisible() || !IsMenuChecked(idDetectClipboardChange)) return;
+    if (!view_.IsVisible() || !IsMenuChecked(MainMenuId::DetectClipboardChange)) return;
     // The contents a search put back are the user's earlier copy, not a new one.
     if (FClipboardKeeper.IsOwnRestore()) return;
     SearchClipboardText();
 }
 
 bool TQuorlinMain::RestoresClipboard() {
-    return FIniData->RestoreClipboard && !IsMenuChecked(idDetectClipboardChange);
+    return FIniData->RestoreClipboard && !IsMenuChecked(MainMenuId::DetectClipboardChange);
 }
 
 void TQuorlinMain::WMChangeCBChain(Wnd removed, Wnd next) {

@@ -266,7 +266,7 @@ void TQuorlinIniData::LoadFromIni() {
         Dictionaries.Items(Dictionaries.Count() - 1).SetHandle("0");
     }
 
-    if (GetWindowsKind(port_) == wkWin98) {
+    if (GetWindowsKind(port_) == TWindowsKind::wkWin98) {
         const std::string state =
             port_.GetProfileString(kCompatSection, kCompatKey, std::string(), kCompatValueBytes);
         Compati95 = state == kCompatValue ? 0 : 1;
@@ -355,7 +355,7 @@ void TQuorlinIniData::SaveToIni() const {
     if (!port_.ReplaceFile(path, FileBytes(port_, file, text, encoding, standIn, History)))
         throw failure;
 
-    if (GetWindowsKind(port_) == wkWin98) {
+    if (GetWindowsKind(port_) == TWindowsKind::wkWin98) {
         const std::string state =
             port_.GetProfileString(kCompatSection, kCompatKey, std::string(), kCompatValueBytes);
         if (Compati95 == 0 && state != kCompatValue) {

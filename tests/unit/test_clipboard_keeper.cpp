@@ -270,7 +270,8 @@ TEST_F(RestoreClipboardTest, WithTheWatchOnNothingIsKeptAndTheWordStays) {
 TEST_F(RestoreClipboardTest, TheWatchSwitchedOnDuringTheSearchKeepsTheWord) {
     SetUpDicts("RestoreClipboard=1\r\n");
     during = [this] {
-        if (!main->IniData().DetectClipboardChange) main->MenuCommand(idDetectClipboardChange);
+        if (!main->IniData().DetectClipboardChange)
+            main->MenuCommand(MainMenuId::DetectClipboardChange);
     };
     TypedSearch("word");
     EXPECT_TRUE(desk.Calls(PortCall::RestoreClipboard).empty());
@@ -280,7 +281,7 @@ TEST_F(RestoreClipboardTest, TheWatchSwitchedOnDuringTheSearchKeepsTheWord) {
 TEST_F(RestoreClipboardTest, SearchesThatDidNotCopyTheWordPutNothingBack) {
     SetUpDicts("RestoreClipboard=1\r\n");
     // The send hotkey searches the clipboard's text without copying anything.
-    main->WMHotKey(hkSend);
+    main->WMHotKey(HotKeyId::Send);
     EXPECT_EQ(Pastes(a.box), 1u);
     EXPECT_TRUE(desk.Calls(PortCall::SaveClipboard).empty());
     EXPECT_EQ(Current(desk), UserContents());
@@ -291,7 +292,7 @@ TEST_F(RestoreClipboardTest, TheRestoreIsNoChangeTheWatchSearchesButTheNextCopyI
     TypedSearch("word");
     ASSERT_EQ(Current(desk), UserContents());
     // The restore's notification comes late (through another viewer) and finds the watch on.
-    main->MenuCommand(idDetectClipboardChange);
+    main->MenuCommand(MainMenuId::DetectClipboardChange);
     main->WMDrawClipboard();
     EXPECT_EQ(Pastes(a.box), 1u);
     EXPECT_EQ(main->cmbWord.items, std::vector<std::string>{"word"});

@@ -251,7 +251,7 @@ protected:
         desk.foreground = front;
         desk.ClearLog();
         desk.responseWaitMs = 0;
-        main->WMHotKey(next ? hkNextDic : hkPrevDic);
+        main->WMHotKey(next ? IdOf(HotKeyId::NextDic) : IdOf(HotKeyId::PrevDic));
         return desk.foreground;
     }
 };
@@ -295,14 +295,14 @@ TEST_F(HungHotkeyTest, ActivateApplicationLeavesAHungWindowAlone) {
     desk.Window(h.frame).iconic = true;
     desk.foreground = view.handle;
     desk.ClearLog();
-    main->WMHotKey(hkActivateAppFirst);
+    main->WMHotKey(HotKeyId::ActivateAppFirst);
     EXPECT_EQ(desk.foreground, view.handle);
     EXPECT_TRUE(desk.Window(h.frame).iconic);
     EXPECT_TRUE(desk.Calls(PortCall::MouseEvent).empty());
     ExpectNoWaitOnHung();
 
     desk.hungThreads.clear();
-    main->WMHotKey(hkActivateAppFirst);
+    main->WMHotKey(HotKeyId::ActivateAppFirst);
     EXPECT_EQ(desk.foreground, h.frame);
 }
 

@@ -110,8 +110,8 @@ TEST_F(MainWindowTest, SizingStopsWhereTheWordBoxKeepsItsMinimumWidthAtEveryDpi)
 TEST_F(MainWindowTest, CreationAppliesTheSettings) {
     Create("[Quorlin]\r\nStayOnTop=0\r\nDetectClipboardChange=1\r\nFontName=Arial\r\n"
            "FontSize=12\r\n");
-    EXPECT_FALSE(main->FindMenuItem(idAlwaysOnTop)->checked);
-    EXPECT_TRUE(main->FindMenuItem(idDetectClipboardChange)->checked);
+    EXPECT_FALSE(main->FindMenuItem(MainMenuId::AlwaysOnTop)->checked);
+    EXPECT_TRUE(main->FindMenuItem(MainMenuId::DetectClipboardChange)->checked);
     const auto topmost = desk.Calls(PortCall::SetTopmost);
     ASSERT_EQ(topmost.size(), 1u);
     EXPECT_EQ(topmost[0].a, 0u);
@@ -192,21 +192,21 @@ TEST_F(MainWindowTest, CloseWithAnUnwritableFileClosesSilently) {
 
 TEST_F(MainWindowTest, AlwaysOnTopToggles) {
     Create();
-    ASSERT_TRUE(main->FindMenuItem(idAlwaysOnTop)->checked);
+    ASSERT_TRUE(main->FindMenuItem(MainMenuId::AlwaysOnTop)->checked);
     desk.ClearLog();
-    main->MenuCommand(idAlwaysOnTop);
+    main->MenuCommand(MainMenuId::AlwaysOnTop);
     EXPECT_FALSE(main->IniData().StayOnTop);
-    EXPECT_FALSE(main->FindMenuItem(idAlwaysOnTop)->checked);
+    EXPECT_FALSE(main->FindMenuItem(MainMenuId::AlwaysOnTop)->checked);
     ASSERT_EQ(desk.Calls(PortCall::SetTopmost).size(), 1u);
     EXPECT_EQ(desk.Calls(PortCall::SetTopmost)[0].a, 0u);
-    main->MenuCommand(idAlwaysOnTop);
+    main->MenuCommand(MainMenuId::AlwaysOnTop);
     EXPECT_TRUE(main->IniData().StayOnTop);
 }
 
 // The version is the one project() in CMakeLists.txt sets, handed to this test separately.
 TEST_F(MainWindowTest, AboutBoxShowsTheSixLines) {
     Create();
-    main->MenuCommand(idAbout);
+    main->MenuCommand(MainMenuId::About);
     const auto boxes = desk.Calls(PortCall::MessageBox);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].a, mb::OK | mb::ICONINFORMATION);
@@ -220,7 +220,7 @@ TEST_F(MainWindowTest, AboutBoxShowsTheSixLines) {
 
 TEST_F(MainWindowTest, HelpOpensThePageBesideTheExecutable) {
     Create();
-    main->MenuCommand(idHelp);
+    main->MenuCommand(MainMenuId::Help);
     ASSERT_EQ(desk.shellOpened.size(), 1u);
     EXPECT_EQ(desk.shellOpened[0], (dir / "Quorlin.html").string());
 }
@@ -230,7 +230,7 @@ TEST_F(MainWindowTest, HelpThatCannotBeOpenedSaysSoWithItsPath) {
     Create();
     desk.ClearLog();
     desk.Fail(PortCall::ShellOpen);
-    main->MenuCommand(idHelp);
+    main->MenuCommand(MainMenuId::Help);
     const auto boxes = desk.Calls(PortCall::MessageBox);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].wnd, view.handle);
@@ -241,7 +241,7 @@ TEST_F(MainWindowTest, HelpThatCannotBeOpenedSaysSoWithItsPath) {
 
 TEST_F(MainWindowTest, ExitRequestsClose) {
     Create();
-    main->MenuCommand(idExit);
+    main->MenuCommand(MainMenuId::Exit);
     EXPECT_EQ(view.closeRequests, 1);
 }
 

@@ -104,7 +104,7 @@ TEST_F(ExchangeTest, ShowGroupComboChangesTheWindowAtOnce) {
     ASSERT_TRUE(main->cmbGroupName.visible);
     Exchange([](TQuorlinSettings& d) { d.CheckClicked(SC::chkShowGroupCombo, false); });
     EXPECT_FALSE(main->cmbGroupName.visible);
-    EXPECT_TRUE(main->FindMenuItem(idDicGrpRoot)->visible);
+    EXPECT_TRUE(main->FindMenuItem(MainMenuId::DicGrpRoot)->visible);
     EXPECT_EQ(main->caption, "クォーリン - すべての辞書");
     EXPECT_LT(view.ClientHeight(), tall);
     Exchange([](TQuorlinSettings& d) { d.CheckClicked(SC::chkShowGroupCombo, true); });
@@ -137,8 +137,8 @@ TEST_F(ExchangeTest, AlwaysOnTopAndClipboardMarksFollowTheSettings) {
         d.CheckClicked(SC::chkDetectClipboardChange, true);
     });
     EXPECT_FALSE(desk.topmost.count(view.handle));
-    EXPECT_FALSE(main->FindMenuItem(idAlwaysOnTop)->checked);
-    EXPECT_TRUE(main->FindMenuItem(idDetectClipboardChange)->checked);
+    EXPECT_FALSE(main->FindMenuItem(MainMenuId::AlwaysOnTop)->checked);
+    EXPECT_TRUE(main->FindMenuItem(MainMenuId::DetectClipboardChange)->checked);
     EXPECT_TRUE(main->IniData().DetectClipboardChange);
 }
 
@@ -153,7 +153,7 @@ TEST_F(ExchangeTest, AGroupThatLostItsLastMemberDisappearsAndGroupZeroBecomesAct
     EXPECT_EQ(main->cmbGroupName.items, std::vector<std::string>{"すべての辞書"});
     EXPECT_EQ(main->cmbGroupName.itemIndex, 0);
     EXPECT_EQ(main->IniData().ActiveGroup, 0);
-    EXPECT_EQ(main->FindMenuItem(idDicGrpRoot)->items.size(), 1u);
+    EXPECT_EQ(main->FindMenuItem(MainMenuId::DicGrpRoot)->items.size(), 1u);
 }
 
 TEST_F(ExchangeTest, SettingsNoPageShowsKeepTheirValuesFromWhileTheDialogWasOpen) {

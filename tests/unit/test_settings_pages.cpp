@@ -127,7 +127,7 @@ TEST_F(PickerTest, LongTitleAndClassAreCutAtACharacterBoundary) {
         EXPECT_EQ(record.FrameClass(), "Frame");
         EXPECT_EQ(record.OffsetX(), "47");
         EXPECT_EQ(record.Handle(), H(box));
-        EXPECT_EQ(record.GetField(TQuorlinDestInfo::fGroupBits), "");
+        EXPECT_EQ(record.GetField(TQuorlinDestInfo::Field::fGroupBits), "");
     }
 }
 
@@ -488,7 +488,7 @@ TEST_F(SettingsFixture, MembershipChangesOneBitOfTheToggledDestination) {
     const auto bits = [&](int i) {
         dlg->SelectionChanged(SC::PageControl1, static_cast<int>(SettingsPage::DestSet));
         const std::string f = TQuorlinDestInfo(C(SC::lstDest).items[static_cast<std::size_t>(i)])
-                                  .GetField(TQuorlinDestInfo::fGroupBits);
+                                  .GetField(TQuorlinDestInfo::Field::fGroupBits);
         dlg->SelectionChanged(SC::PageControl1, static_cast<int>(SettingsPage::Group));
         return f;
     };

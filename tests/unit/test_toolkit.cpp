@@ -371,16 +371,17 @@ TEST(ClickCaption, DoesNotClickWithoutThePlacement) {
 // --- GetWindowsKind ----------------------------------------------------------------------------
 
 TEST(GetWindowsKind, VersionTable) {
+    using K = TWindowsKind;
     struct Case {
         bool ok;
         OsVersion version;
         TWindowsKind expected;
     } cases[] = {
-        {true, {1, 4, 0}, wkWin95},    {true, {1, 4, 10}, wkWin98},  {true, {1, 4, 90}, wkWin98},
-        {true, {1, 5, 0}, wkWin98},    {true, {1, 3, 95}, wkOther},  {true, {2, 3, 51}, wkOther},
-        {true, {2, 4, 0}, wkWinNT4},   {true, {2, 5, 0}, wkWin2000}, {true, {2, 6, 1}, wkWin2000},
-        {true, {2, 10, 0}, wkWin2000}, {true, {0, 4, 0}, wkOther},   {true, {3, 10, 0}, wkOther},
-        {false, {2, 10, 0}, wkOther},
+        {true, {1, 4, 0}, K::wkWin95},    {true, {1, 4, 10}, K::wkWin98},  {true, {1, 4, 90}, K::wkWin98},
+        {true, {1, 5, 0}, K::wkWin98},    {true, {1, 3, 95}, K::wkOther},  {true, {2, 3, 51}, K::wkOther},
+        {true, {2, 4, 0}, K::wkWinNT4},   {true, {2, 5, 0}, K::wkWin2000}, {true, {2, 6, 1}, K::wkWin2000},
+        {true, {2, 10, 0}, K::wkWin2000}, {true, {0, 4, 0}, K::wkOther},   {true, {3, 10, 0}, K::wkOther},
+        {false, {2, 10, 0}, K::wkOther},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(WindowsKindOf(c.ok, c.version), c.expected)

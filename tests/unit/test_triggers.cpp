@@ -75,7 +75,7 @@ TEST_F(TriggerTest, SendHotkeySearchesTheClipboardWithoutCopyingIt) {
     desk.clipboardText = u8"辞書";
     view.visible = false;  // neither visibility nor the watch matter here
     desk.ClearLog();
-    main->WMHotKey(hkSend);
+    main->WMHotKey(HotKeyId::Send);
     EXPECT_EQ(main->cmbWord.text, u8"辞書");
     EXPECT_EQ(Pastes(a.box), 1u);
     EXPECT_TRUE(desk.Calls(PortCall::SetClipboardText).empty());
@@ -89,9 +89,9 @@ TEST_F(TriggerTest, SendHotkeyDropsErrorsSilently) {
     main->IniData().Dictionaries.Items(0).SetHandle("bad");
     desk.clipboardHasText = true;
     desk.clipboardText = "x";
-    EXPECT_NO_THROW(main->WMHotKey(hkSend));
+    EXPECT_NO_THROW(main->WMHotKey(HotKeyId::Send));
     desk.Fail(PortCall::GetClipboardText, 1);
-    EXPECT_NO_THROW(main->WMHotKey(hkSend));
+    EXPECT_NO_THROW(main->WMHotKey(HotKeyId::Send));
     EXPECT_TRUE(desk.Calls(PortCall::MessageBox).empty());
 }
 
@@ -99,7 +99,7 @@ TEST_F(TriggerTest, ActivateHotkeyRestoresAndFocusesTheTool) {
     Create();
     view.minimized = true;
     desk.foreground = 0;
-    main->WMHotKey(hkActivate);
+    main->WMHotKey(HotKeyId::Activate);
     EXPECT_FALSE(view.minimized);
     EXPECT_EQ(desk.foreground, view.handle);
     EXPECT_EQ(view.focusRequests, 1);
@@ -122,7 +122,7 @@ protected:
     }
     Wnd Step(bool next, Wnd front) {
         desk.foreground = front;
-        main->WMHotKey(next ? hkNextDic : hkPrevDic);
+        main->WMHotKey(next ? IdOf(HotKeyId::NextDic) : IdOf(HotKeyId::PrevDic));
         return desk.foreground;
     }
     FakeDict a, b;
@@ -160,7 +160,7 @@ TEST_F(TriggerTest, StepWithoutDestinationsOrWindowsDoesNothing) {
     Create(IniWith({Record("Gone")}));
     desk.foreground = view.handle;
     desk.ClearLog();
-    main->WMHotKey(hkNextDic);
+    main->WMHotKey(HotKeyId::NextDic);
     EXPECT_TRUE(desk.Calls(PortCall::SetForegroundWindow).empty());
 }
 
@@ -183,14 +183,15 @@ TEST_F(TriggerTest, ActivateApplicationTakesTheFirstTitleMatch) {
     (void)hidden;
 
     desk.foreground = 0;
-    main->WMHotKey(hkActivateAppFirst);
+    main->WMHotKey(HotKeyId::ActivateAppFirst);
     EXPECT_EQ(desk.foreground, front);
     desk.foreground = 0;
-    main->WMHotKey(hkActivateAppFirst + 1);  // the hidden window comes first: nothing is done
+    // The hidden window comes first: nothing is done.
+    main->WMHotKey(IdOf(HotKeyId::ActivateAppFirst) + 1);
     EXPECT_EQ(desk.foreground, 0u);
     // "001C=" has an empty value and is not in the list; ids past the list do nothing.
-    main->WMHotKey(hkActivateAppFirst + 2);
-    main->WMHotKey(hkActivateAppLast + 1);
+    main->WMHotKey(IdOf(HotKeyId::ActivateAppFirst) + 2);
+    main->WMHotKey(IdOf(HotKeyId::ActivateAppLast) + 1);
     EXPECT_EQ(desk.foreground, 0u);
 }
 
@@ -218,7 +219,7 @@ TEST_F(TriggerTest, ClipboardChangeSearchesWhenOnAndVisible) {
     view.visible = false;
     main->WMDrawClipboard();
     view.visible = true;
-    main->MenuCommand(idDetectClipboardChange);
+    main->MenuCommand(MainMenuId::DetectClipboardChange);
     EXPECT_FALSE(main->IniData().DetectClipboardChange);
     main->WMDrawClipboard();
     EXPECT_EQ(Pastes(a.box), 2u);
@@ -272,7 +273,7 @@ TEST_P(GroupRowsTest, RowsAreTheGroupsThatReachADictionary) {
     Create(IniWith(records, "ActiveGroup=" + std::to_string(gc.activeGroup) + "\r\n"));
     EXPECT_EQ(main->FGroupNumbers, gc.numbers);
     EXPECT_EQ(main->cmbGroupName.itemIndex, gc.selectedRow);
-    const MenuItemModel* root = main->FindMenuItem(idDicGrpRoot);
+    const MenuItemModel* root = main->FindMenuItem(MainMenuId::DicGrpRoot);
     ASSERT_EQ(root->items.size(), gc.numbers.size());
     for (std::size_t r = 0; r < root->items.size(); ++r) {
         EXPECT_EQ(root->items[r].checked, static_cast<int>(r) == gc.selectedRow);
@@ -297,16 +298,16 @@ TEST_F(TriggerTest, SelectingAGroupSetsTheActiveGroupAndTheTitle) {
                    "ShowGroupCombo=0\r\n[DicGroups]\r\n3=英和,011E\r\n5=国語\r\n"));
     EXPECT_EQ(main->caption, "クォーリン - すべての辞書");
     EXPECT_FALSE(main->cmbGroupName.visible);
-    EXPECT_TRUE(main->FindMenuItem(idDicGrpRoot)->visible);
-    EXPECT_TRUE(main->FindMenuItem(idSepUnderDicGrp)->visible);
-    main->MenuCommand(idGroupFirst + 2);
+    EXPECT_TRUE(main->FindMenuItem(MainMenuId::DicGrpRoot)->visible);
+    EXPECT_TRUE(main->FindMenuItem(MainMenuId::SepUnderDicGrp)->visible);
+    main->MenuCommand(IdOf(MainMenuId::GroupFirst) + 2);
     EXPECT_EQ(main->IniData().ActiveGroup, 5);
     EXPECT_EQ(main->caption, "クォーリン - 国語");
     EXPECT_EQ(main->cmbGroupName.itemIndex, 2);
-    EXPECT_TRUE(main->FindMenuItem(idDicGrpRoot)->items[2].checked);
-    EXPECT_FALSE(main->FindMenuItem(idDicGrpRoot)->items[0].checked);
+    EXPECT_TRUE(main->FindMenuItem(MainMenuId::DicGrpRoot)->items[2].checked);
+    EXPECT_FALSE(main->FindMenuItem(MainMenuId::DicGrpRoot)->items[0].checked);
     // The group's shortcut is on its menu item.
-    EXPECT_EQ(main->FindMenuItem(idDicGrpRoot)->items[1].shortcut, 0x4000 + 0x2000 + 'E');
+    EXPECT_EQ(main->FindMenuItem(MainMenuId::DicGrpRoot)->items[1].shortcut, 0x4000 + 0x2000 + 'E');
 }
 
 TEST_F(TriggerTest, WithTheComboShownTheTitleStaysPlain) {
@@ -314,14 +315,14 @@ TEST_F(TriggerTest, WithTheComboShownTheTitleStaysPlain) {
     main->cmbGroupNameClick(1);
     EXPECT_EQ(main->IniData().ActiveGroup, 3);
     EXPECT_EQ(main->caption, "クォーリン");
-    EXPECT_TRUE(main->FindMenuItem(idDicGrpRoot)->items[1].checked);
-    EXPECT_FALSE(main->FindMenuItem(idDicGrpRoot)->visible);
+    EXPECT_TRUE(main->FindMenuItem(MainMenuId::DicGrpRoot)->items[1].checked);
+    EXPECT_FALSE(main->FindMenuItem(MainMenuId::DicGrpRoot)->visible);
 }
 
 // --- One-shot web search -----------------------------------------------------------------
 
 struct WebCase {
-    int id;
+    MainMenuId id;
     std::string word;
     std::string url;
 };
@@ -345,18 +346,18 @@ TEST_P(WebTest, OpensTheServiceUrl) {
 INSTANTIATE_TEST_SUITE_P(
     Services, WebTest,
     ::testing::Values(
-        WebCase{idGoogle, "a b", "https://www.google.com/search?q=a+b&hl=ja"},
-        WebCase{idGoogle, u8"日本", "https://www.google.com/search?q=%E6%97%A5%E6%9C%AC&hl=ja"},
-        WebCase{idGoogle, " \t ", "https://www.google.com/"},
-        WebCase{idOnelook, "word ", "https://www.onelook.com/?w=word+"},
-        WebCase{idOnelook, u8"ｱ&#", "https://www.onelook.com/?w=%EF%BD%B1%26%23"},
-        WebCase{idEijiroEJ, "run", "https://eow.alc.co.jp/search?q=run"},
-        WebCase{idEijiroJE, u8"走る", "https://eow.alc.co.jp/search?q=%E8%B5%B0%E3%82%8B"},
-        WebCase{idEijiroJE, "", "https://eow.alc.co.jp/"},
-        WebCase{idDictionaryCom, "1+1", "https://www.dictionary.com/browse/1%2B1"},
-        WebCase{idDictionaryCom, "a/b c", "https://www.dictionary.com/browse/a%2Fb%20c"},
-        WebCase{idThesaurusCom, "big", "https://www.thesaurus.com/browse/big"},
-        WebCase{idYourei, "word", ""}));
+        WebCase{MainMenuId::Google, "a b", "https://www.google.com/search?q=a+b&hl=ja"},
+        WebCase{MainMenuId::Google, u8"日本", "https://www.google.com/search?q=%E6%97%A5%E6%9C%AC&hl=ja"},
+        WebCase{MainMenuId::Google, " \t ", "https://www.google.com/"},
+        WebCase{MainMenuId::Onelook, "word ", "https://www.onelook.com/?w=word+"},
+        WebCase{MainMenuId::Onelook, u8"ｱ&#", "https://www.onelook.com/?w=%EF%BD%B1%26%23"},
+        WebCase{MainMenuId::EijiroEJ, "run", "https://eow.alc.co.jp/search?q=run"},
+        WebCase{MainMenuId::EijiroJE, u8"走る", "https://eow.alc.co.jp/search?q=%E8%B5%B0%E3%82%8B"},
+        WebCase{MainMenuId::EijiroJE, "", "https://eow.alc.co.jp/"},
+        WebCase{MainMenuId::DictionaryCom, "1+1", "https://www.dictionary.com/browse/1%2B1"},
+        WebCase{MainMenuId::DictionaryCom, "a/b c", "https://www.dictionary.com/browse/a%2Fb%20c"},
+        WebCase{MainMenuId::ThesaurusCom, "big", "https://www.thesaurus.com/browse/big"},
+        WebCase{MainMenuId::Yourei, "word", ""}));
 
 TEST_F(TriggerTest, WebSearchItemsFromTheSettingsFile) {
     Create(IniWith({}) +
@@ -365,7 +366,7 @@ TEST_F(TriggerTest, WebSearchItemsFromTheSettingsFile) {
            "F7=Weblio,https://ejje.weblio.jp/content/{word}\r\n"
            "F8=Bad,file:///C:/Windows/{word}\r\n"
            "F9=\"旧検索\",http://www.example.jp/find?kw={word},shift_jis\r\n");
-    const MenuItemModel* root = main->FindMenuItem(idIppatsuRoot);
+    const MenuItemModel* root = main->FindMenuItem(MainMenuId::IppatsuRoot);
     std::vector<std::string> names;
     std::vector<std::uint16_t> keys;
     for (const MenuItemModel& m : root->items) {
@@ -377,7 +378,7 @@ TEST_F(TriggerTest, WebSearchItemsFromTheSettingsFile) {
                                                "mniThesaurusCom", "mniWebSearchF7",
                                                "mniWebSearchF9"}));
     EXPECT_EQ(keys, (std::vector<std::uint16_t>{0x70, 0, 0x71, 0x72, 0x73, 0x74, 0x75, 0x76, 0x78}));
-    EXPECT_EQ(main->FindMenuItem(idOnelook)->caption, "OneLook2");
+    EXPECT_EQ(main->FindMenuItem(MainMenuId::Onelook)->caption, "OneLook2");
     EXPECT_EQ(main->FindMenuItem("mniWebSearchF9")->caption, "旧検索");
     EXPECT_FALSE(root->visible);
 
@@ -391,7 +392,7 @@ TEST_F(TriggerTest, WebSearchItemsFromTheSettingsFile) {
     // A key whose line was bad opens nothing.
     desk.shellOpened.clear();
     EXPECT_EQ(main->FindMenuItem("mniWebSearchF8"), nullptr);
-    main->MenuCommand(idWebSearchExtraFirst + 1);
+    main->MenuCommand(IdOf(MainMenuId::WebSearchExtraFirst) + 1);
     EXPECT_TRUE(desk.shellOpened.empty());
 }
 

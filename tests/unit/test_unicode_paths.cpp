@@ -138,7 +138,7 @@ TEST_F(UnicodePathTest, WriteErrorNamesThePathInCodePage932) {
 
 TEST_F(UnicodePathTest, HelpOpensThePageBesideTheExecutable) {
     Create();
-    main->MenuCommand(idHelp);
+    main->MenuCommand(MainMenuId::Help);
     ASSERT_EQ(desk.Calls(PortCall::ShellOpen).size(), 1u);
     EXPECT_TRUE(desk.Calls(PortCall::ShellOpen)[0].result);
     EXPECT_EQ(desk.shellOpened, std::vector<std::string>{(dir / "Quorlin.html").string()});

@@ -76,7 +76,8 @@ std::string TQuorlinSettings::DropRecordAt(Point p, Rect* windowRect) {
     record.SetControlClass(
         CutAtCharBoundary(GetWindowClassName(port_, target), kMaxWindowTextBytes));
     record.SetHandle(std::to_string(static_cast<std::uint64_t>(target)));
-    record.SetField(TQuorlinDestInfo::fExactCaption, std::string());  // eight fields, two empty
+    // Eight fields, two empty.
+    record.SetField(TQuorlinDestInfo::Field::fExactCaption, std::string());
     return record.Text;
 }
 
