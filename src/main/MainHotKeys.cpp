@@ -22,7 +22,7 @@ const char* const kHotKeyFailures[] = {
 
 
 void TQuorlinMain::RegisterHotKeys() {
-    const Wnd wnd = view_.Handle();
+    const Wnd wnd = FView.Handle();
     const std::string* fixed[] = {&FIniData->SendHotKey, &FIniData->ActivateHotKey,
                                   &FIniData->NextDicHotKey, &FIniData->PrevDicHotKey};
     for (int i = 0; i < 4; ++i) {
@@ -30,29 +30,29 @@ void TQuorlinMain::RegisterHotKeys() {
         if (text.empty()) continue;
         const std::uint32_t key =
             static_cast<std::uint32_t>(KeyNameToKeyCode(HotKeyTextKeyName(text)));
-        if (!port_.RegisterHotKey(wnd, IdOf(HotKeyId::Send) + i, HotKeyTextToModifiers(text), key))
-            port_.MessageBox(wnd, kHotKeyFailures[i], kApplicationTitle, mb::OK);
+        if (!FPort.RegisterHotKey(wnd, IdOf(HotKeyId::Send) + i, HotKeyTextToModifiers(text), key))
+            FPort.MessageBox(wnd, kHotKeyFailures[i], kApplicationTitle, mb::OK);
     }
     const std::vector<std::string>& list = FIniData->ActivateAppList;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string text = ListLineName(list[i]);
         const std::uint32_t key =
             static_cast<std::uint32_t>(KeyNameToKeyCode(HotKeyTextKeyName(text)));
-        if (!port_.RegisterHotKey(wnd, IdOf(HotKeyId::ActivateAppFirst) + static_cast<int>(i),
+        if (!FPort.RegisterHotKey(wnd, IdOf(HotKeyId::ActivateAppFirst) + static_cast<int>(i),
                                   HotKeyTextToModifiers(text), key)) {
             const std::string message = "「\"" + ListLineValue(list[i]) +
                                         "\" をアクティブ化」のホットキー登録に失敗しました。";
-            port_.MessageBox(wnd, message, kApplicationTitle, mb::OK);
+            FPort.MessageBox(wnd, message, kApplicationTitle, mb::OK);
         }
     }
 }
 
 void TQuorlinMain::UnregisterHotKeys() {
-    const Wnd wnd = view_.Handle();
+    const Wnd wnd = FView.Handle();
     for (int id = IdOf(HotKeyId::Send); id <= IdOf(HotKeyId::PrevDic); ++id)
-        port_.UnregisterHotKey(wnd, id);
+        FPort.UnregisterHotKey(wnd, id);
     for (std::size_t i = 0; i < FIniData->ActivateAppList.size(); ++i)
-        port_.UnregisterHotKey(wnd, IdOf(HotKeyId::ActivateAppFirst) + static_cast<int>(i));
+        FPort.UnregisterHotKey(wnd, IdOf(HotKeyId::ActivateAppFirst) + static_cast<int>(i));
 }
 
 void TQuorlinMain::WMHotKey(int id) {
@@ -61,9 +61,9 @@ void TQuorlinMain::WMHotKey(int id) {
         SearchClipboardText();
         return;
     case IdOf(HotKeyId::Activate):
-        if (view_.IsMinimized()) view_.Restore();
-        port_.SetForegroundWindow(view_.Handle());
-        view_.FocusWordBox();
+        if (FView.IsMinimized()) FView.Restore();
+        FPort.SetForegroundWindow(FView.Handle());
+        FView.FocusWordBox();
         return;
     case IdOf(HotKeyId::NextDic): StepDictionary(true); return;
     case IdOf(HotKeyId::PrevDic): StepDictionary(false); return;
@@ -75,22 +75,22 @@ void TQuorlinMain::WMHotKey(int id) {
 }
 
 bool TQuorlinMain::ClicksCaption() {
-    return FCompati95AtStart == 1 || GetWindowsKind(port_) == TWindowsKind::wkWin2000;
+    return FCompati95AtStart == 1 || GetWindowsKind(FPort) == TWindowsKind::wkWin2000;
 }
 
 void TQuorlinMain::BringForward(ResponseCheck& answers, Wnd wnd) {
     // Every step waits for the window's thread: a window that does not answer is left alone.
     if (!answers.Answers(wnd)) return;
-    if (port_.IsIconic(wnd)) port_.ShowWindow(wnd, sw::RESTORE);
-    ForceBringToTop(port_, answers, wnd);
-    if (answers.Answers(wnd)) port_.SetForegroundWindow(wnd);
-    if (ClicksCaption()) ClickCaption(port_, answers, wnd);
+    if (FPort.IsIconic(wnd)) FPort.ShowWindow(wnd, sw::RESTORE);
+    ForceBringToTop(FPort, answers, wnd);
+    if (answers.Answers(wnd)) FPort.SetForegroundWindow(wnd);
+    if (ClicksCaption()) ClickCaption(FPort, answers, wnd);
 }
 
 void TQuorlinMain::StepDictionary(bool next) {
     const TQuorlinDestInfoStrings& dests = FIniData->Dictionaries;
     if (dests.Count() == 0) return;
-    const Wnd front = GetTopLevelWindow(port_, port_.GetForegroundWindow());
+    const Wnd front = GetTopLevelWindow(FPort, FPort.GetForegroundWindow());
 
     std::vector<Wnd> candidates;
     for (int i = 0; i < dests.Count(); ++i) {
@@ -99,14 +99,14 @@ void TQuorlinMain::StepDictionary(bool next) {
         if (!TryStrToHandle(d.Handle(), stored)) stored = 0;
         const Wnd h = static_cast<Wnd>(stored);
         const std::string title = d.Caption();
-        if (StoredBoxMatches(port_, h, d.ControlClass(), title, d.FrameClass())) {
-            candidates.push_back(GetTopLevelWindow(port_, h));
+        if (StoredBoxMatches(FPort, h, d.ControlClass(), title, d.FrameClass())) {
+            candidates.push_back(GetTopLevelWindow(FPort, h));
             continue;
         }
-        Wnd w = FindWindowByCaption(port_, title);
+        Wnd w = FindWindowByCaption(FPort, title);
         if (w == 0 && d.ExactCaption() == 0) {
             const std::string frameClass = d.FrameClass();
-            w = port_.FindWindow(&frameClass, nullptr);
+            w = FPort.FindWindow(&frameClass, nullptr);
         }
         if (w != 0) candidates.push_back(w);
     }
@@ -115,7 +115,7 @@ void TQuorlinMain::StepDictionary(bool next) {
     const int last = static_cast<int>(candidates.size()) - 1;
     int k = next ? 0 : last;
     for (int j = 0; j <= last; ++j) {
-        if (GetTopLevelWindow(port_, candidates[static_cast<std::size_t>(j)]) == front) {
+        if (GetTopLevelWindow(FPort, candidates[static_cast<std::size_t>(j)]) == front) {
             k = next ? j + 1 : j - 1;
             break;
         }
@@ -123,11 +123,11 @@ void TQuorlinMain::StepDictionary(bool next) {
     if (k > last) k = 0;
     if (k < 0) k = last;
     // A dictionary that does not answer is stepped over, in the direction of the key.
-    ResponseCheck answers(port_);
+    ResponseCheck answers(FPort);
     const int count = last + 1;
     for (int step = 0; step < count; ++step) {
         const int index = ((next ? k + step : k - step) % count + count) % count;
-        const Wnd w = GetTopLevelWindow(port_, candidates[static_cast<std::size_t>(index)]);
+        const Wnd w = GetTopLevelWindow(FPort, candidates[static_cast<std::size_t>(index)]);
         if (!answers.Answers(w)) continue;
         BringForward(answers, w);
         return;
@@ -140,15 +140,15 @@ void TQuorlinMain::ActivateApplication(int index) {
     const std::string wanted = ListLineValue(list[static_cast<std::size_t>(index)]);
     Wnd found = 0;
     if (!wanted.empty()) {
-        port_.EnumWindows([&](Wnd w) {
-            if (port_.GetWindowText(w, kMaxWindowTextBytes).find(wanted) == std::string::npos)
+        FPort.EnumWindows([&](Wnd w) {
+            if (FPort.GetWindowText(w, kMaxWindowTextBytes).find(wanted) == std::string::npos)
                 return true;
             found = w;
             return false;
         });
     }
-    ResponseCheck answers(port_);
-    if (found != 0 && port_.IsWindowVisible(found)) BringForward(answers, found);
+    ResponseCheck answers(FPort);
+    if (found != 0 && FPort.IsWindowVisible(found)) BringForward(answers, found);
 }
 
 }  // namespace quorlin

@@ -68,7 +68,7 @@ std::vector<MenuItemModel> WebSearchItems(const std::vector<WebService>& service
 }  // namespace
 
 TQuorlinMain::TQuorlinMain(OsPort& port, MainView& view)
-    : port_(port), view_(view), FWebServices(WebServices()) {
+    : FPort(port), FView(view), FWebServices(WebServices()) {
     caption = kApplicationTitle;
     const FontSpec formFont{kFormFontName, kFormFontPoints};
     cmbWord.font = btnSend.font = cmbGroupName.font = formFont;
@@ -117,15 +117,15 @@ bool TQuorlinMain::IsMenuChecked(MainMenuId id) {
 
 void TQuorlinMain::SetMenuChecked(MainMenuId id, bool checked) {
     if (MenuItemModel* m = FindMenuItem(id)) m->checked = checked;
-    view_.Refresh(MainPart::Menu);
+    FView.Refresh(MainPart::Menu);
 }
 
 int TQuorlinMain::Scale(int designPixels) const {
-    return ScaleForDpi(designPixels, view_.Dpi());
+    return ScaleForDpi(designPixels, FView.Dpi());
 }
 
 std::string TQuorlinMain::HelpFileName() const {
-    return ChangeFileExt(port_.GetModuleFileName(), ".html");
+    return ChangeFileExt(FPort.GetModuleFileName(), ".html");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -137,7 +137,7 @@ void TQuorlinMain::FormCreate() {
     FActivated = false;
     FGroupNumbers.clear();
 
-    FIniData = std::make_unique<TQuorlinIniData>(port_);
+    FIniData = std::make_unique<TQuorlinIniData>(FPort);
     FIniData->LoadFromIni();
     FCompati95AtStart = FIniData->Compati95;
     LoadWebServices();
@@ -148,37 +148,37 @@ void TQuorlinMain::FormCreate() {
     SetMenuChecked(MainMenuId::AlwaysOnTop, FIniData->StayOnTop);
     SetStayOnTop(FIniData->StayOnTop);
 
-    view_.SetWindowBounds(FIniData->X, FIniData->Y, FIniData->Width);
+    FView.SetWindowBounds(FIniData->X, FIniData->Y, FIniData->Width);
     LayoutControls();  // the new width resizes the window
 
     SetMenuChecked(MainMenuId::DetectClipboardChange, FIniData->DetectClipboardChange);
 
-    FNextClipViewer = port_.SetClipboardViewer(view_.Handle());
+    FNextClipViewer = FPort.SetClipboardViewer(FView.Handle());
     RegisterHotKeys();
 
     cmbWord.items = UnpackCommaText(FIniData->History);  // both UTF-8
     if (cmbWord.items.size() > kMaxHistory) cmbWord.items.resize(kMaxHistory);
-    view_.Refresh(MainPart::WordBox);
+    FView.Refresh(MainPart::WordBox);
 }
 
 void TQuorlinMain::ApplyFonts() {
     const FontSpec font{FIniData->FontName, FIniData->FontSize};
     cmbWord.font = btnSend.font = cmbGroupName.font = font;
-    view_.Refresh(MainPart::WordBox);
-    view_.Refresh(MainPart::SendButton);
-    view_.Refresh(MainPart::GroupCombo);
+    FView.Refresh(MainPart::WordBox);
+    FView.Refresh(MainPart::SendButton);
+    FView.Refresh(MainPart::GroupCombo);
 }
 
 void TQuorlinMain::FormActivate() {
-    if (!view_.IsVisible()) return;
+    if (!FView.IsVisible()) return;
     if (!FActivated) {
         FActivated = true;
         if (FIniData->Dictionaries.Count() == 0) {
             mnuSettingsClick();
         } else {
             std::string group, word;
-            ParseCommandLine(port_, group, word);
-            if (!group.empty()) SelectGroup(GroupRowByName(port_.Utf8ToCp932(group)));
+            ParseCommandLine(FPort, group, word);
+            if (!group.empty()) SelectGroup(GroupRowByName(FPort.Utf8ToCp932(group)));
             if (!word.empty()) {
                 SetWordText(word, false);
                 FClipboardTriggered = false;
@@ -186,14 +186,14 @@ void TQuorlinMain::FormActivate() {
             }
         }
     }
-    view_.FocusWordBox();
+    FView.FocusWordBox();
 }
 
 void TQuorlinMain::FormCloseQuery(bool& canClose) {
-    Rect r = view_.WindowRect();
+    Rect r = FView.WindowRect();
     // A minimised window's rectangle is its icon's: store the place and width it restores to.
     Rect normal;
-    if (view_.IsMinimized() && port_.GetNormalRect(view_.Handle(), normal)) r = normal;
+    if (FView.IsMinimized() && FPort.GetNormalRect(FView.Handle(), normal)) r = normal;
     FIniData->X = r.left;
     FIniData->Y = r.top;
     FIniData->Width = r.width();
@@ -206,7 +206,7 @@ void TQuorlinMain::FormCloseQuery(bool& canClose) {
 }
 
 void TQuorlinMain::FormDestroy() {
-    port_.ChangeClipboardChain(view_.Handle(), FNextClipViewer);
+    FPort.ChangeClipboardChain(FView.Handle(), FNextClipViewer);
     UnregisterHotKeys();
     if (MenuItemModel* root = FindMenuItem(MainMenuId::DicGrpRoot)) root->items.clear();
     FGroupNumbers.clear();
@@ -217,8 +217,8 @@ void TQuorlinMain::LayoutControls() {
     if (inLayout || !FIniData) return;
     inLayout = true;
     const int m8 = Scale(8), m24 = Scale(24);
-    const int h = view_.MeasureComboHeight(cmbWord.font);
-    const int clientWidth = view_.ClientWidth();
+    const int h = FView.MeasureComboHeight(cmbWord.font);
+    const int clientWidth = FView.ClientWidth();
 
     const int wordWidth = clientWidth - 2 * h - m24;
     cmbWord.bounds = {m8, m8, m8 + wordWidth, m8 + h};
@@ -232,22 +232,22 @@ void TQuorlinMain::LayoutControls() {
     } else {
         clientHeight = cmbWord.bounds.bottom + m8;
     }
-    view_.Refresh(MainPart::WordBox);
-    view_.Refresh(MainPart::SendButton);
-    view_.Refresh(MainPart::GroupCombo);
-    view_.SetClientHeight(clientHeight);
+    FView.Refresh(MainPart::WordBox);
+    FView.Refresh(MainPart::SendButton);
+    FView.Refresh(MainPart::GroupCombo);
+    FView.SetClientHeight(clientHeight);
     inLayout = false;
 }
 
 int TQuorlinMain::MinimumWidth() const {
     constexpr int kWordBoxMinimum = 64;
-    const int h = view_.MeasureComboHeight(cmbWord.font);
-    const int frame = view_.WindowRect().width() - view_.ClientWidth();
+    const int h = FView.MeasureComboHeight(cmbWord.font);
+    const int frame = FView.WindowRect().width() - FView.ClientWidth();
     return frame + Scale(kWordBoxMinimum) + 2 * h + Scale(24);
 }
 
 void TQuorlinMain::WMSizing(Rect& proposed) {
-    const Rect current = view_.WindowRect();
+    const Rect current = FView.WindowRect();
     proposed.top = current.top;
     proposed.bottom = current.top + current.height();
     const int minimum = MinimumWidth();
@@ -261,7 +261,7 @@ void TQuorlinMain::WMSizing(Rect& proposed) {
 
 void TQuorlinMain::SetStayOnTop(bool value) {
     FIniData->StayOnTop = value;
-    port_.SetTopmost(view_.Handle(), value);
+    FPort.SetTopmost(FView.Handle(), value);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -305,7 +305,7 @@ void TQuorlinMain::mniDetectClipboardChangeClick() {
     FIniData->DetectClipboardChange = checked;
 }
 
-void TQuorlinMain::mniHelpClick() { OpenHelp(port_, view_.Handle(), HelpFileName()); }
+void TQuorlinMain::mniHelpClick() { OpenHelp(FPort, FView.Handle(), HelpFileName()); }
 
 void TQuorlinMain::About1Click() {
     const std::string text =
@@ -315,11 +315,11 @@ void TQuorlinMain::About1Click() {
         "Copyright (C) 2026 Quorlin developers\r\n"
         "\r\n"
         "遺伝子組み換え大豆は使用していません。";
-    port_.MessageBox(view_.Handle(), text, "クォーリンのバージョン情報",
+    FPort.MessageBox(FView.Handle(), text, "クォーリンのバージョン情報",
                      mb::OK | mb::ICONINFORMATION);
 }
 
-void TQuorlinMain::Exit1Click() { view_.Close(); }
+void TQuorlinMain::Exit1Click() { FView.Close(); }
 
 void TQuorlinMain::mnuSettingsClick() {
     UnregisterHotKeys();
@@ -327,7 +327,7 @@ void TQuorlinMain::mnuSettingsClick() {
     // the failure is passed on after that.
     std::exception_ptr failure;
     try {
-        std::unique_ptr<SettingsDialogHost> dialog = view_.CreateSettingsDialog();
+        std::unique_ptr<SettingsDialogHost> dialog = FView.CreateSettingsDialog();
         if (dialog) {
             TQuorlinSettings& settings = dialog->Dialog();
             settings.SetLiveData(FIniData.get());
@@ -372,16 +372,16 @@ void TQuorlinMain::mnuSettingsClick() {
 void TQuorlinMain::LoadWebServices() {
     FWebServices = WebServicesWith(FIniData->ReadWebSearchLines());
     FindMenuItem(MainMenuId::IppatsuRoot)->items = WebSearchItems(FWebServices);
-    view_.Refresh(MainPart::Menu);
+    FView.Refresh(MainPart::Menu);
 }
 
 void TQuorlinMain::mniIppatsuClick(const std::string& itemName) {
     const WebService* service = FindWebService(FWebServices, itemName);
     if (!service) return;
     const std::string url =
-        WebSearchUrl(*service, WebWord{port_.Utf8ToCp932(cmbWord.text), cmbWord.text});
+        WebSearchUrl(*service, WebWord{FPort.Utf8ToCp932(cmbWord.text), cmbWord.text});
     if (url.empty()) return;
-    port_.ShellOpen(view_.Handle(), url, sw::HIDE);
+    FPort.ShellOpen(FView.Handle(), url, sw::HIDE);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -422,8 +422,8 @@ void TQuorlinMain::BuildGroupList() {
     for (std::size_t r = 0; r < root->items.size(); ++r)
         root->items[r].checked = static_cast<int>(r) == selected;
     SetTitleFromSelection();
-    view_.Refresh(MainPart::GroupCombo);
-    view_.Refresh(MainPart::Menu);
+    FView.Refresh(MainPart::GroupCombo);
+    FView.Refresh(MainPart::Menu);
 }
 
 void TQuorlinMain::SelectGroup(int row) {
@@ -434,8 +434,8 @@ void TQuorlinMain::SelectGroup(int row) {
         root->items[r].checked = static_cast<int>(r) == row;
     SetTitleFromSelection();
     FIniData->ActiveGroup = StrToIntDef(FGroupNumbers[static_cast<std::size_t>(row)], 0);
-    view_.Refresh(MainPart::GroupCombo);
-    view_.Refresh(MainPart::Menu);
+    FView.Refresh(MainPart::GroupCombo);
+    FView.Refresh(MainPart::Menu);
 }
 
 void TQuorlinMain::SetTitleFromSelection() {
@@ -449,7 +449,7 @@ void TQuorlinMain::SetTitleFromSelection() {
                 : std::string();
         caption = std::string(kApplicationTitle) + " - " + name;
     }
-    view_.Refresh(MainPart::Caption);
+    FView.Refresh(MainPart::Caption);
 }
 
 void TQuorlinMain::GroupMenuItemClick(int row) { SelectGroup(row); }
@@ -468,14 +468,14 @@ int TQuorlinMain::GroupRowByName(const std::string& name) const {
 
 void TQuorlinMain::SetWordText(const std::string& text, bool repaint) {
     cmbWord.text = text;
-    view_.Refresh(MainPart::WordBox);
-    if (repaint) view_.RepaintWordBox();
+    FView.Refresh(MainPart::WordBox);
+    if (repaint) FView.RepaintWordBox();
 }
 
 void TQuorlinMain::WMDrawClipboard() {
     if (FNextClipViewer != 0)
-        port_.SendMessageTimeout(FNextClipViewer, msg::WM_DRAWCLIPBOARD, 0, 0, kChainTimeoutMs);
-    if (!view_.IsVisible() || !IsMenuChecked(MainMenuId::DetectClipboardChange)) return;
+        FPort.SendMessageTimeout(FNextClipViewer, msg::WM_DRAWCLIPBOARD, 0, 0, kChainTimeoutMs);
+    if (!FView.IsVisible() || !IsMenuChecked(MainMenuId::DetectClipboardChange)) return;
     // The contents a search put back are the user's earlier copy, not a new one.
     if (FClipboardKeeper.IsOwnRestore()) return;
     SearchClipboardText();
@@ -489,7 +489,7 @@ void TQuorlinMain::WMChangeCBChain(Wnd removed, Wnd next) {
     if (removed == FNextClipViewer) {
         FNextClipViewer = next;
     } else if (FNextClipViewer != 0) {
-        port_.SendMessageTimeout(FNextClipViewer, msg::WM_CHANGECBCHAIN, removed,
+        FPort.SendMessageTimeout(FNextClipViewer, msg::WM_CHANGECBCHAIN, removed,
                                  static_cast<std::intptr_t>(next), kChainTimeoutMs);
     }
 }

@@ -200,8 +200,8 @@ private:
     int GroupRowByName(const std::string& name) const;
     int Scale(int designPixels) const;
 
-    OsPort& port_;
-    MainView& view_;
+    OsPort& FPort;
+    MainView& FView;
     std::unique_ptr<TQuorlinIniData> FIniData;
     std::vector<WebService> FWebServices;  // the web search items, in menu order
     std::uint8_t FCompati95AtStart = 2;
@@ -221,7 +221,7 @@ private:
     PendingMarkers FPendingMarkers;  // the send sequence's, from one search to the next
     // The clipboard's contents before a typed search's word, put back after it; and whether
     // this search does that (RestoreClipboard on, the clipboard watch off).
-    ClipboardKeeper FClipboardKeeper{port_};
+    ClipboardKeeper FClipboardKeeper{FPort};
     bool RestoresClipboard();
 };
 
