@@ -304,6 +304,12 @@ private:
     // Marks the call when it waits for the thread of `wnd` and that thread is hung (the calling
     // thread never waits for itself).
     void NoteWaitOn(FakeCall& call, Wnd wnd);
+    // Logs a sent message (log[index]: the answering hook may make calls of its own) and checks
+    // that it is handled: false, the entry failed, when the call is made to fail, the window is
+    // gone or its thread is hung. A hung thread costs the time-out and no answer; the wait is
+    // bounded, so it is not marked as a wait on it.
+    bool LogSentMessage(PortCall fn, Wnd wnd, std::uint32_t message, std::uintptr_t wParam,
+                        std::intptr_t lParam, std::uint32_t timeoutMs, std::size_t& index);
     bool IsLocked(const std::string& folder) const;  // one of lockedFolders
     void ToFront(Wnd topLevel);
 

@@ -147,21 +147,10 @@ bool FakeDesktop::PostMessage(Wnd wnd, std::uint32_t message, std::uintptr_t wPa
 
 bool FakeDesktop::SendMessageTimeout(Wnd wnd, std::uint32_t message, std::uintptr_t wParam,
                                      std::intptr_t lParam, std::uint32_t timeoutMs) {
-    // Log by index: the answering hook may make calls of its own. A hung thread costs the
-    // time-out and no answer; the wait is bounded, so it is not marked as a wait on it.
-    Log(PortCall::SendMessageTimeout, wnd, message, wParam, static_cast<std::uint64_t>(lParam));
-    std::size_t index = log.size() - 1;
-    log[index].timeoutMs = timeoutMs;
-    const FakeWindow* w = Find(wnd);
-    if (ShouldFail(PortCall::SendMessageTimeout) || !w) {
-        log[index].result = false;
+    std::size_t index = 0;
+    if (!LogSentMessage(PortCall::SendMessageTimeout, wnd, message, wParam, lParam, timeoutMs,
+                        index))
         return false;
-    }
-    if (w->thread != currentThread && IsThreadHung(w->thread)) {
-        responseWaitMs += timeoutMs;
-        log[index].result = false;
-        return false;
-    }
     std::intptr_t answer = onSendMessage ? onSendMessage(wnd, message, wParam, lParam) : 0;
     log[index].ret = static_cast<std::uint64_t>(answer);
     log[index].result = true;

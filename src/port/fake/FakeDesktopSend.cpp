@@ -88,15 +88,14 @@ bool FakeDesktop::IsModifierKeyDown() {
     return call.result;
 }
 
-bool FakeDesktop::SendMessageResult(Wnd wnd, std::uint32_t message, std::uintptr_t wParam,
-                                    std::intptr_t lParam, std::uint32_t timeoutMs,
-                                    std::intptr_t& result) {
-    Log(PortCall::SendMessageResult, wnd, message, wParam, static_cast<std::uint64_t>(lParam));
-    const std::size_t index = log.size() - 1;
+bool FakeDesktop::LogSentMessage(PortCall fn, Wnd wnd, std::uint32_t message,
+                                 std::uintptr_t wParam, std::intptr_t lParam,
+                                 std::uint32_t timeoutMs, std::size_t& index) {
+    Log(fn, wnd, message, wParam, static_cast<std::uint64_t>(lParam));
+    index = log.size() - 1;
     log[index].timeoutMs = timeoutMs;
-    result = 0;
     const FakeWindow* w = Find(wnd);
-    if (ShouldFail(PortCall::SendMessageResult) || !w) {
+    if (ShouldFail(fn) || !w) {
         log[index].result = false;
         return false;
     }
@@ -105,6 +104,17 @@ bool FakeDesktop::SendMessageResult(Wnd wnd, std::uint32_t message, std::uintptr
         log[index].result = false;
         return false;
     }
+    return true;
+}
+
+bool FakeDesktop::SendMessageResult(Wnd wnd, std::uint32_t message, std::uintptr_t wParam,
+                                    std::intptr_t lParam, std::uint32_t timeoutMs,
+                                    std::intptr_t& result) {
+    result = 0;
+    std::size_t index = 0;
+    if (!LogSentMessage(PortCall::SendMessageResult, wnd, message, wParam, lParam, timeoutMs,
+                        index))
+        return false;
     // A sent message is handled before the posted ones still waiting in the queue.
     auto box = boxes.find(wnd);
     if (box != boxes.end() && box->second.hasLimit && message == kEmGetLimitText) {
