@@ -1,5 +1,5 @@
 // The in-memory desktop behind the port, for tests. Each method first consumes an injected
-// failure of its own name, then acts on the records, and logs exactly one FakeCall.
+// failure of its own call, then acts on the records, and logs exactly one FakeCall.
 #include "port/fake/FakeDesktop.h"
 
 #include <algorithm>

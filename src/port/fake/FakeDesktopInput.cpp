@@ -1,5 +1,5 @@
 // The in-memory desktop's threads, foreground, focus, input attachment, messages and
-// synthesized input. Each method first consumes an injected failure of its own name, then acts
+// synthesized input. Each method first consumes an injected failure of its own call, then acts
 // on the records, and logs exactly one FakeCall.
 #include "port/fake/FakeDesktop.h"
 

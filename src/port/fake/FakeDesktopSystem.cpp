@@ -1,6 +1,6 @@
 // The in-memory desktop's system, files, hotkeys, atoms, mutex, DDE and shell; the windows are
 // in FakeDesktop.cpp, focus and input in FakeDesktopInput.cpp, the clipboard in
-// FakeDesktopClipboard.cpp. Each method first consumes an injected failure of its own name, then
+// FakeDesktopClipboard.cpp. Each method first consumes an injected failure of its own call, then
 // acts on the records, and logs exactly one FakeCall.
 #include "port/fake/FakeDesktop.h"
 
