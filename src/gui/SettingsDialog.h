@@ -14,6 +14,9 @@
 #include "gui/KeyCaptureHook.h"
 #include "gui/PopupMenu.h"
 #include "gui/Window.h"
+// RowId(SettingsControl): ControlSet::Get finds the settings controls by their window ids only
+// where this overload is declared, in every file that uses the dialog.
+#include "gui/pages/SettingsPageRows.h"
 
 namespace quorlin {
 

@@ -4,9 +4,7 @@
 
 #include <set>
 
-#include "gui/DialogFrame.h"
 #include "gui/InputBox.h"
-#include "gui/pages/SettingsPageRows.h"
 #include "port/win32/Cp932.h"
 
 namespace quorlin {
