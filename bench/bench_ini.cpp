@@ -74,7 +74,7 @@ void BM_ParseEditSerialize(benchmark::State& state) {
         fake.ReadFile(FolderFor(destinations) + "/Quorlin.ini", bytes);
     }
     for (auto _ : state) {
-        TIniFile ini(bytes);
+        IniFile ini(bytes);
         ini.EraseSection("Dictionaries");
         for (int i = 0; i < destinations; ++i) ini.WriteString("Dictionaries", std::to_string(i), "x");
         benchmark::DoNotOptimize(ini.Serialize());

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "settings/QuorlinHotKeyUnit.h"
+#include "settings/HotKeyText.h"
 
 using namespace quorlin;
 
@@ -25,7 +25,7 @@ bool HasWord(const std::string& s) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider provider(data, size);
     const std::uint16_t key = provider.ConsumeIntegral<std::uint16_t>();
-    TShiftState shift;
+    ShiftState shift;
     shift.shift = provider.ConsumeBool();
     shift.alt = provider.ConsumeBool();
     shift.ctrl = provider.ConsumeBool();

@@ -8,7 +8,7 @@
 
 #include "settings/IniFile.h"
 
-using quorlin::TIniFile;
+using quorlin::IniFile;
 
 namespace {
 
@@ -18,7 +18,7 @@ void Check(bool ok) {
 
 // Reads of every section and key the document names must agree with those of its reparsed
 // bytes.
-void CheckSameReads(const TIniFile& a, const TIniFile& b, const std::vector<std::string>& sections,
+void CheckSameReads(const IniFile& a, const IniFile& b, const std::vector<std::string>& sections,
                     const std::vector<std::string>& keys) {
     for (const std::string& s : sections) {
         Check(a.SectionExists(s) == b.SectionExists(s));
@@ -30,7 +30,7 @@ void CheckSameReads(const TIniFile& a, const TIniFile& b, const std::vector<std:
             Check(fa == fb);
             if (fa) {
                 Check(va == vb);
-                Check(va.size() <= TIniFile::kMaxValueBytes);
+                Check(va.size() <= IniFile::kMaxValueBytes);
             }
         }
     }
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t fileSize = provider.ConsumeIntegralInRange<std::size_t>(0, size);
     const std::string file = provider.ConsumeBytesAsString(fileSize);
 
-    TIniFile ini(file);
+    IniFile ini(file);
     Check(ini.Serialize() == file);
 
     std::vector<std::string> sections{"Quorlin", "Dictionaries", ""};
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The edited document is what its bytes say.
     const std::string bytes = ini.Serialize();
-    const TIniFile again(bytes);
+    const IniFile again(bytes);
     Check(again.Serialize() == bytes);
     CheckSameReads(ini, again, sections, keys);
     return 0;

@@ -21,7 +21,7 @@ bool StartsWith(const std::string& s, const std::string& prefix) {
     return s.compare(0, prefix.size(), prefix) == 0;
 }
 
-void CheckUrl(const std::string& url, const TWebService& s) {
+void CheckUrl(const std::string& url, const WebService& s) {
     Check(StartsWith(url, "https://") || StartsWith(url, "http://"));
     for (char ch : url) {
         const unsigned char c = static_cast<unsigned char>(ch);
@@ -42,13 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string line = provider.ConsumeRandomLengthString(512);
     const std::string word = provider.ConsumeRemainingBytesAsString();
 
-    TWebService service{"mniWebSearchF7", "", 0x76, "", TWebEncoding::Utf8, ""};
+    WebService service{"mniWebSearchF7", "", 0x76, "", WebEncoding::Utf8, ""};
     if (!ParseWebServiceLine(line, service)) {
         Check(service.urlTemplate.empty() && service.caption.empty());
         return 0;
     }
     Check(service.urlTemplate.find(kWordPlaceholder) != std::string::npos);
-    const std::string url = WebSearchUrl(service, TWebWord{word, word});
+    const std::string url = WebSearchUrl(service, WebWord{word, word});
     CheckUrl(url, service);
     CheckUrl(service.startPage, service);
     return 0;

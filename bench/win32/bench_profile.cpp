@@ -424,13 +424,13 @@ int main() {
             TQuorlinIniData loaded(ours);
             loaded.LoadFromIni();
             const double readMs = MedianMs([&] { std::string b; ours.ReadFile(iniPath, b); }, 5, 500);
-            const double parseMs = MedianMs([&] { TIniFile ini(bytes); }, 5, 500);
+            const double parseMs = MedianMs([&] { IniFile ini(bytes); }, 5, 500);
             const double loadMs = MedianMs([&] { TQuorlinIniData d(ours); d.LoadFromIni(); }, 5, 500);
             const double saveMs = MedianMs([&] { loaded.SaveToIni(); }, 5, 500);
             const double replaceMs = MedianMs([&] { ours.ReplaceFile(iniPath, bytes); }, 5, 500);
             const double writesMs = MedianMs(
                 [&] {
-                    TIniFile ini(bytes);
+                    IniFile ini(bytes);
                     ini.EraseSection("Dictionaries");
                     for (int i = 0; i < destinations; ++i) ini.WriteString("Dictionaries", std::to_string(i), "x");
                     (void)ini.Serialize();

@@ -129,18 +129,19 @@ void ClickCaption(OsPort& port, ResponseCheck& answers, Wnd wnd) {
 }
 
 TWindowsKind WindowsKindOf(bool queryOk, const OsVersion& version) {
-    if (!queryOk) return wkOther;
+    if (!queryOk) return TWindowsKind::wkOther;
     switch (version.platform) {
         case 1:  // the Windows 9x family
-            if (version.major == 4 && version.minor == 0) return wkWin95;
-            if ((version.major == 4 && version.minor > 0) || version.major > 4) return wkWin98;
-            return wkOther;
+            if (version.major == 4 && version.minor == 0) return TWindowsKind::wkWin95;
+            if ((version.major == 4 && version.minor > 0) || version.major > 4)
+                return TWindowsKind::wkWin98;
+            return TWindowsKind::wkOther;
         case 2:  // NT
-            if (version.major == 4) return wkWinNT4;
-            if (version.major > 4) return wkWin2000;
-            return wkOther;
+            if (version.major == 4) return TWindowsKind::wkWinNT4;
+            if (version.major > 4) return TWindowsKind::wkWin2000;
+            return TWindowsKind::wkOther;
         default:
-            return wkOther;
+            return TWindowsKind::wkOther;
     }
 }
 

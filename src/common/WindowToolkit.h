@@ -12,7 +12,7 @@
 
 namespace quorlin {
 
-enum TWindowsKind { wkWin95, wkWin98, wkWinNT4, wkWin2000, wkOther };
+enum class TWindowsKind { wkWin95, wkWin98, wkWinNT4, wkWin2000, wkOther };
 
 // Titles and class names are read into 256-byte buffers: at most this many bytes count.
 constexpr std::size_t kMaxWindowTextBytes = 255;

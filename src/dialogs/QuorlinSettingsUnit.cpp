@@ -54,8 +54,8 @@ const SettingsPageInfo kSettingsPages[kSettingsPageCount] = {
 // Form
 
 TQuorlinSettings::TQuorlinSettings(OsPort& port, SettingsView& view)
-    : port_(port),
-      view_(view),
+    : FPort(port),
+      FView(view),
       FIniCopy(std::make_unique<TQuorlinIniData>(port)),
       FDestList(std::make_unique<TQuorlinDestInfoStrings>()),
       FDicGroups(std::make_unique<TQuorlinDicGroups>()) {
@@ -87,15 +87,15 @@ SettingsPage TQuorlinSettings::ActivePage() const {
                                                   : SettingsPage::General;
 }
 
-void TQuorlinSettings::Set(SettingsControl c) { view_.Refresh(c); }
+void TQuorlinSettings::Set(SettingsControl c) { FView.Refresh(c); }
 
 void TQuorlinSettings::RefreshAll() {
     for (std::size_t i = 0; i < kSettingsControlCount; ++i)
-        view_.Refresh(static_cast<SettingsControl>(i));
+        FView.Refresh(static_cast<SettingsControl>(i));
 }
 
 bool TQuorlinSettings::Warn(const std::string& text) {
-    port_.MessageBox(view_.Handle(), text, kApplicationTitle, mb::OK | mb::ICONWARNING);
+    FPort.MessageBox(FView.Handle(), text, kApplicationTitle, mb::OK | mb::ICONWARNING);
     return false;
 }
 
@@ -108,7 +108,7 @@ bool TQuorlinSettings::Refuse(SettingsControl control, SettingsPage page, const 
         Set(SettingsControl::PageControl1);
         PageControl1Change(index);
     }
-    view_.FocusControl(control, false);
+    FView.FocusControl(control, false);
     return false;
 }
 
@@ -164,17 +164,17 @@ bool TQuorlinSettings::FormCloseQuery(bool ok) {
     if (!ok) return true;
     if (!ValidateControls()) return false;
     StoreControls();
-    if (live_) {
-        FIniCopy->X = live_->X;
-        FIniCopy->Y = live_->Y;
-        FIniCopy->Width = live_->Width;
-        FIniCopy->History = live_->History;
-        FIniCopy->ActiveGroup = live_->ActiveGroup;
+    if (FLive) {
+        FIniCopy->X = FLive->X;
+        FIniCopy->Y = FLive->Y;
+        FIniCopy->Width = FLive->Width;
+        FIniCopy->History = FLive->History;
+        FIniCopy->ActiveGroup = FLive->ActiveGroup;
     }
     try {
         FIniCopy->SaveToIni();
-    } catch (const TIniWriteError& e) {
-        port_.MessageBox(view_.Handle(), e.what(), kApplicationTitle, mb::OK | mb::ICONERROR);
+    } catch (const IniWriteError& e) {
+        FPort.MessageBox(FView.Handle(), e.what(), kApplicationTitle, mb::OK | mb::ICONERROR);
         return false;
     }
     return true;
@@ -231,11 +231,11 @@ void TQuorlinSettings::DoubleClick(SettingsControl c) {
     if (c == SC::lstActivateApp) btnExtractActivateListClick();
 }
 
-void TQuorlinSettings::KeyDown(SettingsControl c, std::uint16_t key, TShiftState shift) {
+void TQuorlinSettings::KeyDown(SettingsControl c, std::uint16_t key, ShiftState shift) {
     if (IsHotKeyCaptureEdit(c)) edtHotKeyKeyDown(c, key, shift);
 }
 
-void TQuorlinSettings::KeyUp(SettingsControl c, std::uint16_t key, TShiftState shift) {
+void TQuorlinSettings::KeyUp(SettingsControl c, std::uint16_t key, ShiftState shift) {
     if (IsHotKeyCaptureEdit(c)) edtHotKeyKeyUp(c, key, shift);
 }
 
@@ -285,8 +285,8 @@ std::string TQuorlinSettings::HelpUrl(const std::string& helpFile, SettingsPage 
 }
 
 void TQuorlinSettings::btnHelpClick() {
-    const std::string helpFile = ChangeFileExt(port_.GetModuleFileName(), ".html");
-    OpenHelp(port_, view_.Handle(), helpFile, HelpUrl(helpFile, ActivePage()));
+    const std::string helpFile = ChangeFileExt(FPort.GetModuleFileName(), ".html");
+    OpenHelp(FPort, FView.Handle(), helpFile, HelpUrl(helpFile, ActivePage()));
 }
 
 int TQuorlinSettings::HelpContext(SettingsPage page) {

@@ -12,7 +12,7 @@
 
 #include "dialogs/SettingsModel.h"
 #include "port/OsPort.h"
-#include "settings/QuorlinHotKeyUnit.h"
+#include "settings/HotKeyText.h"
 #include "settings/QuorlinIniDataUnit.h"
 
 namespace quorlin {
@@ -60,12 +60,12 @@ public:
     // watch adds to the history, a forwarded command line selects a group). OK saves the
     // settings no page shows (X, Y, Width, History, ActiveGroup) as they are there at that
     // moment, not as they were when the dialog opened. Null: the copy's values are saved.
-    void SetLiveData(const TQuorlinIniData* live) { live_ = live; }
+    void SetLiveData(const TQuorlinIniData* live) { FLive = live; }
 
     // --- Model of the controls --------------------------------------------------------
-    SettingsControlState& C(SettingsControl c) { return controls_[static_cast<std::size_t>(c)]; }
+    SettingsControlState& C(SettingsControl c) { return FControls[static_cast<std::size_t>(c)]; }
     const SettingsControlState& C(SettingsControl c) const {
-        return controls_[static_cast<std::size_t>(c)];
+        return FControls[static_cast<std::size_t>(c)];
     }
     SettingsPage ActivePage() const;
 
@@ -82,8 +82,8 @@ public:
     void ItemCheckToggled(SettingsControl c, int item, bool checked);
     void DoubleClick(SettingsControl c);
     // Key events of the hotkey capture edits (system keys included).
-    void KeyDown(SettingsControl c, std::uint16_t key, TShiftState shift);
-    void KeyUp(SettingsControl c, std::uint16_t key, TShiftState shift);
+    void KeyDown(SettingsControl c, std::uint16_t key, ShiftState shift);
+    void KeyUp(SettingsControl c, std::uint16_t key, ShiftState shift);
     // A control lost the keyboard focus.
     void FocusLost(SettingsControl c);
     // Mouse events of panels, in the panel's client coordinates.
@@ -93,7 +93,7 @@ public:
     // The mouse capture was taken away (WM_CAPTURECHANGED) or the drag is cancelled (Esc, the
     // dialog closing): a drag going on ends without a record.
     void CancelDrag();
-    bool Dragging() const { return dragging_; }
+    bool Dragging() const { return FDragging; }
     // A ▲ / ▼ panel lost the mouse capture it took on its press (another window took it): it
     // looks released again.
     void PanelCaptureLost(SettingsControl c);
@@ -115,8 +115,8 @@ public:
     void cklDicGroupClickCheck(int item, bool checked);
     void btnChgDicGrpNameClick();
     void edtDicGrpShortcutChange();
-    void edtHotKeyKeyDown(SettingsControl sender, std::uint16_t key, TShiftState shift);
-    void edtHotKeyKeyUp(SettingsControl sender, std::uint16_t key, TShiftState shift);
+    void edtHotKeyKeyDown(SettingsControl sender, std::uint16_t key, ShiftState shift);
+    void edtHotKeyKeyUp(SettingsControl sender, std::uint16_t key, ShiftState shift);
     void btnAddActivateListClick();
     void btnDelActivateListClick();
     void btnExtractActivateListClick();
@@ -210,24 +210,24 @@ private:
     // Returns false.
     bool Refuse(SettingsControl control, SettingsPage page, const std::string& text);
 
-    OsPort& port_;
-    SettingsView& view_;
-    SettingsControls controls_{};
+    OsPort& FPort;
+    SettingsView& FView;
+    SettingsControls FControls{};
     std::unique_ptr<TQuorlinIniData> FIniCopy;
     std::unique_ptr<TQuorlinDestInfoStrings> FDestList;
     std::unique_ptr<TQuorlinDicGroups> FDicGroups;
-    bool dragging_ = false;
-    std::string handleBeforeDrag_;  // edtHandle's text when the drag began
+    bool FDragging = false;
+    std::string FHandleBeforeDrag;  // edtHandle's text when the drag began
     // The seconds edits' texts as loaded: an edit still showing its text was not edited, and
     // OK keeps the value it was loaded with (a hand-edited 150 or 0 the edit cannot show).
-    std::string loadedStartDelay_, loadedSendInterval_;
-    const TQuorlinIniData* live_ = nullptr;
+    std::string FLoadedStartDelay, FLoadedSendInterval;
+    const TQuorlinIniData* FLive = nullptr;
     // Per capture edit: its last text that was empty or a whole combination, put back when the
     // focus leaves while only modifiers are shown.
-    std::array<std::string, kSettingsControlCount> settledText_{};
+    std::array<std::string, kSettingsControlCount> FSettledText{};
     // The 辞書別 page's selected record: its index and text when it was selected.
-    int dicIndex_ = -1;
-    std::string dicText_;
+    int FDicIndex = -1;
+    std::string FDicText;
 };
 
 // The opener's handle on one dialog: the Win32 layer makes the real window, tests a fake.

@@ -7,7 +7,7 @@
 
 #include "gui/Window.h"
 #include "main/MainModel.h"
-#include "settings/QuorlinHotKeyUnit.h"
+#include "settings/HotKeyText.h"
 
 namespace quorlin {
 

@@ -14,6 +14,9 @@
 #include "gui/KeyCaptureHook.h"
 #include "gui/PopupMenu.h"
 #include "gui/Window.h"
+// RowId(SettingsControl): ControlSet::Get finds the settings controls by their window ids only
+// where this overload is declared, in every file that uses the dialog.
+#include "gui/pages/SettingsPageRows.h"
 
 namespace quorlin {
 
@@ -62,6 +65,8 @@ private:
     void RequestClose(bool ok);
     void EndDrag();  // no capture, default cursor, no outline
     void CloseImeOf(HWND control);
+    // Panels with an inner bevel: the star's area and the cover of group 0's list.
+    static PanelBevel InnerBevelOf(SettingsControl c);
     // A key event of a capture edit, from the edit's own messages or from the hook.
     void ReportCapturedKey(SettingsControl c, const CapturedKey& key);
 

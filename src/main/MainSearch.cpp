@@ -17,21 +17,21 @@ void TQuorlinMain::btnSendClick() {
     }
     TQuorlinIniData& ini = *FIniData;
     // The balloon of the last search goes with the next one.
-    view_.ShowSendBalloon(std::string());
+    FView.ShowSendBalloon(std::string());
 
     // History and clipboard.
-    view_.SelectWordBoxText();
+    FView.SelectWordBoxText();
     if (cmbWord.items.size() >= kMaxHistory)
         cmbWord.items.erase(cmbWord.items.begin() + (kMaxHistory - 1));
     cmbWord.items.insert(cmbWord.items.begin(), cmbWord.text);
     ini.History = PackCommaText(cmbWord.items);  // both UTF-8
-    view_.Refresh(MainPart::WordBox);
+    FView.Refresh(MainPart::WordBox);
 
     if (!FClipboardTriggered) {
-        if (!FClipboardKeeper.PutWord(view_.Handle(), cmbWord.text, RestoresClipboard()))
+        if (!FClipboardKeeper.PutWord(FView.Handle(), cmbWord.text, RestoresClipboard()))
             throw std::runtime_error("クリップボードを開けません");
         // With the watch on, the clipboard change itself starts the search.
-        if (IsMenuChecked(idDetectClipboardChange)) return;
+        if (IsMenuChecked(MainMenuId::DetectClipboardChange)) return;
     }
     FClipboardTriggered = false;
 
@@ -41,13 +41,13 @@ void TQuorlinMain::btnSendClick() {
     struct SearchEnd {
         TQuorlinMain& main;
         ~SearchEnd() {
-            main.FClipboardKeeper.RestoreAfterRun(main.view_.Handle(), main.RestoresClipboard());
+            main.FClipboardKeeper.RestoreAfterRun(main.FView.Handle(), main.RestoresClipboard());
             main.FSearching = false;
             for (; main.FPendingReposts > 0; --main.FPendingReposts)
-                main.port_.PostMessage(main.view_.Handle(), msg::WM_PENDINGSEARCH, 0, 0);
+                main.FPort.PostMessage(main.FView.Handle(), msg::WM_PENDINGSEARCH, 0, 0);
             if (main.FCloseDeferred) {
                 main.FCloseDeferred = false;
-                main.view_.Close();
+                main.FView.Close();
             }
         }
     } searchEnd{*this};
@@ -56,10 +56,10 @@ void TQuorlinMain::btnSendClick() {
 
 void TQuorlinMain::SendToDestinations() {
     SendSequence sequence(
-        port_, *FIniData, FPendingMarkers,
+        FPort, *FIniData, FPendingMarkers,
         [this](bool sending) {
             btnSend.enabled = !sending;
-            view_.Refresh(MainPart::SendButton);
+            FView.Refresh(MainPart::SendButton);
         },
         [this] { return ClicksCaption(); });
     // The receipts are kept and shown also when a destination's record stops the search.
@@ -68,23 +68,23 @@ void TQuorlinMain::SendToDestinations() {
         const SendSequence& sequence;
         ~Receipts() {
             main.FLastReport = sequence.Report();
-            main.view_.RefreshSendResults();
+            main.FView.RefreshSendResults();
             if (!main.FIniData->ReportUnreached) return;
             const std::string summary = UnreachedSummary(main.FLastReport);
-            if (!summary.empty()) main.view_.ShowSendBalloon(summary);
+            if (!summary.empty()) main.FView.ShowSendBalloon(summary);
         }
     } receipts{*this, sequence};
     sequence.Run(cmbWord.text);
 }
 
-void TQuorlinMain::mniSendResultsClick() { view_.ShowSendResults(); }
+void TQuorlinMain::mniSendResultsClick() { FView.ShowSendResults(); }
 
 void TQuorlinMain::QueueSearch(const std::string& word, bool clipboardTriggered) {
     PendingSearch search;
     search.word = word;
     search.clipboardTriggered = clipboardTriggered;
     FPendingSearches.push_back(search);
-    port_.PostMessage(view_.Handle(), msg::WM_PENDINGSEARCH, 0, 0);
+    FPort.PostMessage(FView.Handle(), msg::WM_PENDINGSEARCH, 0, 0);
 }
 
 void TQuorlinMain::WMPendingSearch() {
@@ -119,7 +119,7 @@ bool TQuorlinMain::DeferClose() {
 void TQuorlinMain::SearchClipboardText() {
     try {
         std::string text;
-        if (!port_.GetClipboardText(view_.Handle(), text)) return;
+        if (!FPort.GetClipboardText(FView.Handle(), text)) return;
         // Inside a running search (a notification sent during its waits): the text as it is
         // now is searched afterwards.
         if (FSearching) {
@@ -138,12 +138,12 @@ void TQuorlinMain::WMForwardCommandLine(std::uintptr_t wParam, std::intptr_t lPa
     auto takeAtom = [this](std::uintptr_t value) {
         const std::uint16_t atom = static_cast<std::uint16_t>(value & 0xFFFF);
         if (atom == 0) return std::string();
-        std::string name = port_.GlobalGetAtomName(atom);
-        port_.GlobalDeleteAtom(atom);
+        std::string name = FPort.GlobalGetAtomName(atom);
+        FPort.GlobalDeleteAtom(atom);
         return name;
     };
     // Both names are UTF-8; group names are code page 932.
-    const std::string group = port_.Utf8ToCp932(takeAtom(wParam));
+    const std::string group = FPort.Utf8ToCp932(takeAtom(wParam));
     const std::string word = takeAtom(static_cast<std::uintptr_t>(lParam));
     if (!group.empty()) SelectGroup(GroupRowByName(group));
     if (word.empty()) return;

@@ -14,7 +14,7 @@
 #include "QuorlinVersion.h"
 #include "main/QuorlinProgram.h"
 #include "main/QuorlinWebSearch.h"
-#include "settings/QuorlinHotKeyUnit.h"
+#include "settings/HotKeyText.h"
 
 namespace quorlin {
 
@@ -49,31 +49,26 @@ MenuItemModel* FindIn(std::vector<MenuItemModel>& items, int id, const std::stri
     return nullptr;
 }
 
-// The web search items: the built-in ones numbered from idGoogle, the added ones by their key.
-std::vector<MenuItemModel> WebSearchItems(const std::vector<TWebService>& services) {
+// The web search items: the built-in ones numbered from MainMenuId::Google, the added ones by
+// their key.
+std::vector<MenuItemModel> WebSearchItems(const std::vector<WebService>& services) {
     std::vector<MenuItemModel> items;
     const std::size_t builtIn = WebServices().size();
     for (std::size_t i = 0; i < services.size(); ++i) {
-        const TWebService& s = services[i];
+        const WebService& s = services[i];
         const int key = s.shortcut - kVkF1 + 1;  // 7 for F7
-        const int id = i < builtIn ? idGoogle + static_cast<int>(i)
-                                   : idWebSearchExtraFirst + key - kFirstAddedWebKey;
+        const int id = i < builtIn
+                           ? IdOf(MainMenuId::Google) + static_cast<int>(i)
+                           : IdOf(MainMenuId::WebSearchExtraFirst) + key - kFirstAddedWebKey;
         items.push_back(Item(id, s.name.c_str(), s.caption.c_str(), s.shortcut));
     }
     return items;
 }
 
-const char* const kHotKeyFailures[] = {
-    "「送信」のホットキー登録に失敗しました。",
-    "「クォーリンアクティブ化」のホットキー登録に失敗しました。",
-    "「次の辞書をアクティブ化」のホットキー登録に失敗しました。",
-    "「前の辞書をアクティブ化」のホットキー登録に失敗しました。",
-};
-
 }  // namespace
 
 TQuorlinMain::TQuorlinMain(OsPort& port, MainView& view)
-    : FWebServices(WebServices()), port_(port), view_(view) {
+    : FPort(port), FView(view), FWebServices(WebServices()) {
     caption = kApplicationTitle;
     const FontSpec formFont{kFormFontName, kFormFontPoints};
     cmbWord.font = btnSend.font = cmbGroupName.font = formFont;
@@ -87,26 +82,26 @@ TQuorlinMain::~TQuorlinMain() = default;
 
 void TQuorlinMain::BuildMenu() {
     pmnPopupMenu.clear();
-    MenuItemModel onTop = Item(idAlwaysOnTop, "mniAlwaysOnTop", "常に手前に表示");
+    MenuItemModel onTop = Item(IdOf(MainMenuId::AlwaysOnTop), "mniAlwaysOnTop", "常に手前に表示");
     onTop.checked = true;
     pmnPopupMenu.push_back(onTop);
-    MenuItemModel watch =
-        Item(idDetectClipboardChange, "mniDetectClipboardChange", "クリップボード変更時に検索");
+    MenuItemModel watch = Item(IdOf(MainMenuId::DetectClipboardChange), "mniDetectClipboardChange",
+                               "クリップボード変更時に検索");
     watch.checked = true;
     pmnPopupMenu.push_back(watch);
     pmnPopupMenu.push_back(Separator(0, "N3"));
-    pmnPopupMenu.push_back(Item(idDicGrpRoot, "mniDicGrpRoot", "辞書グループ"));
-    MenuItemModel ippatsu = Item(idIppatsuRoot, "mnuIppatsuRoot", "一発検索");
+    pmnPopupMenu.push_back(Item(IdOf(MainMenuId::DicGrpRoot), "mniDicGrpRoot", "辞書グループ"));
+    MenuItemModel ippatsu = Item(IdOf(MainMenuId::IppatsuRoot), "mnuIppatsuRoot", "一発検索");
     ippatsu.visible = false;  // reached only through the items' shortcuts
     ippatsu.items = WebSearchItems(FWebServices);
     pmnPopupMenu.push_back(ippatsu);
-    pmnPopupMenu.push_back(Separator(idSepUnderDicGrp, "mniSepUnderDicGrp"));
-    pmnPopupMenu.push_back(Item(idSettings, "mnuSettings", "設定..."));
-    pmnPopupMenu.push_back(Item(idSendResults, "mniSendResults", "送信結果..."));
-    pmnPopupMenu.push_back(Item(idHelp, "mniHelp", "ヘルプ"));
-    pmnPopupMenu.push_back(Item(idAbout, "About1", "バージョン情報..."));
+    pmnPopupMenu.push_back(Separator(IdOf(MainMenuId::SepUnderDicGrp), "mniSepUnderDicGrp"));
+    pmnPopupMenu.push_back(Item(IdOf(MainMenuId::Settings), "mnuSettings", "設定..."));
+    pmnPopupMenu.push_back(Item(IdOf(MainMenuId::SendResults), "mniSendResults", "送信結果..."));
+    pmnPopupMenu.push_back(Item(IdOf(MainMenuId::Help), "mniHelp", "ヘルプ"));
+    pmnPopupMenu.push_back(Item(IdOf(MainMenuId::About), "About1", "バージョン情報..."));
     pmnPopupMenu.push_back(Separator(0, "N6"));
-    pmnPopupMenu.push_back(Item(idExit, "Exit1", "終了"));
+    pmnPopupMenu.push_back(Item(IdOf(MainMenuId::Exit), "Exit1", "終了"));
 }
 
 MenuItemModel* TQuorlinMain::FindMenuItem(int id) { return FindIn(pmnPopupMenu, id, nullptr); }
@@ -115,22 +110,22 @@ MenuItemModel* TQuorlinMain::FindMenuItem(const std::string& name) {
     return FindIn(pmnPopupMenu, 0, &name);
 }
 
-bool TQuorlinMain::IsMenuChecked(int id) {
+bool TQuorlinMain::IsMenuChecked(MainMenuId id) {
     const MenuItemModel* m = FindMenuItem(id);
     return m && m->checked;
 }
 
-void TQuorlinMain::SetMenuChecked(int id, bool checked) {
+void TQuorlinMain::SetMenuChecked(MainMenuId id, bool checked) {
     if (MenuItemModel* m = FindMenuItem(id)) m->checked = checked;
-    view_.Refresh(MainPart::Menu);
+    FView.Refresh(MainPart::Menu);
 }
 
 int TQuorlinMain::Scale(int designPixels) const {
-    return ScaleForDpi(designPixels, view_.Dpi());
+    return ScaleForDpi(designPixels, FView.Dpi());
 }
 
 std::string TQuorlinMain::HelpFileName() const {
-    return ChangeFileExt(port_.GetModuleFileName(), ".html");
+    return ChangeFileExt(FPort.GetModuleFileName(), ".html");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -142,7 +137,7 @@ void TQuorlinMain::FormCreate() {
     FActivated = false;
     FGroupNumbers.clear();
 
-    FIniData = std::make_unique<TQuorlinIniData>(port_);
+    FIniData = std::make_unique<TQuorlinIniData>(FPort);
     FIniData->LoadFromIni();
     FCompati95AtStart = FIniData->Compati95;
     LoadWebServices();
@@ -150,40 +145,40 @@ void TQuorlinMain::FormCreate() {
     ApplyFonts();
     BuildGroupList();
 
-    SetMenuChecked(idAlwaysOnTop, FIniData->StayOnTop);
+    SetMenuChecked(MainMenuId::AlwaysOnTop, FIniData->StayOnTop);
     SetStayOnTop(FIniData->StayOnTop);
 
-    view_.SetWindowBounds(FIniData->X, FIniData->Y, FIniData->Width);
+    FView.SetWindowBounds(FIniData->X, FIniData->Y, FIniData->Width);
     LayoutControls();  // the new width resizes the window
 
-    SetMenuChecked(idDetectClipboardChange, FIniData->DetectClipboardChange);
+    SetMenuChecked(MainMenuId::DetectClipboardChange, FIniData->DetectClipboardChange);
 
-    FNextClipViewer = port_.SetClipboardViewer(view_.Handle());
+    FNextClipViewer = FPort.SetClipboardViewer(FView.Handle());
     RegisterHotKeys();
 
     cmbWord.items = UnpackCommaText(FIniData->History);  // both UTF-8
     if (cmbWord.items.size() > kMaxHistory) cmbWord.items.resize(kMaxHistory);
-    view_.Refresh(MainPart::WordBox);
+    FView.Refresh(MainPart::WordBox);
 }
 
 void TQuorlinMain::ApplyFonts() {
     const FontSpec font{FIniData->FontName, FIniData->FontSize};
     cmbWord.font = btnSend.font = cmbGroupName.font = font;
-    view_.Refresh(MainPart::WordBox);
-    view_.Refresh(MainPart::SendButton);
-    view_.Refresh(MainPart::GroupCombo);
+    FView.Refresh(MainPart::WordBox);
+    FView.Refresh(MainPart::SendButton);
+    FView.Refresh(MainPart::GroupCombo);
 }
 
 void TQuorlinMain::FormActivate() {
-    if (!view_.IsVisible()) return;
+    if (!FView.IsVisible()) return;
     if (!FActivated) {
         FActivated = true;
         if (FIniData->Dictionaries.Count() == 0) {
             mnuSettingsClick();
         } else {
             std::string group, word;
-            ParseCommandLine(port_, group, word);
-            if (!group.empty()) SelectGroup(GroupRowByName(port_.Utf8ToCp932(group)));
+            ParseCommandLine(FPort, group, word);
+            if (!group.empty()) SelectGroup(GroupRowByName(FPort.Utf8ToCp932(group)));
             if (!word.empty()) {
                 SetWordText(word, false);
                 FClipboardTriggered = false;
@@ -191,14 +186,14 @@ void TQuorlinMain::FormActivate() {
             }
         }
     }
-    view_.FocusWordBox();
+    FView.FocusWordBox();
 }
 
 void TQuorlinMain::FormCloseQuery(bool& canClose) {
-    Rect r = view_.WindowRect();
+    Rect r = FView.WindowRect();
     // A minimised window's rectangle is its icon's: store the place and width it restores to.
     Rect normal;
-    if (view_.IsMinimized() && port_.GetNormalRect(view_.Handle(), normal)) r = normal;
+    if (FView.IsMinimized() && FPort.GetNormalRect(FView.Handle(), normal)) r = normal;
     FIniData->X = r.left;
     FIniData->Y = r.top;
     FIniData->Width = r.width();
@@ -211,9 +206,9 @@ void TQuorlinMain::FormCloseQuery(bool& canClose) {
 }
 
 void TQuorlinMain::FormDestroy() {
-    port_.ChangeClipboardChain(view_.Handle(), FNextClipViewer);
+    FPort.ChangeClipboardChain(FView.Handle(), FNextClipViewer);
     UnregisterHotKeys();
-    if (MenuItemModel* root = FindMenuItem(idDicGrpRoot)) root->items.clear();
+    if (MenuItemModel* root = FindMenuItem(MainMenuId::DicGrpRoot)) root->items.clear();
     FGroupNumbers.clear();
 }
 
@@ -222,8 +217,8 @@ void TQuorlinMain::LayoutControls() {
     if (inLayout || !FIniData) return;
     inLayout = true;
     const int m8 = Scale(8), m24 = Scale(24);
-    const int h = view_.MeasureComboHeight(cmbWord.font);
-    const int clientWidth = view_.ClientWidth();
+    const int h = FView.MeasureComboHeight(cmbWord.font);
+    const int clientWidth = FView.ClientWidth();
 
     const int wordWidth = clientWidth - 2 * h - m24;
     cmbWord.bounds = {m8, m8, m8 + wordWidth, m8 + h};
@@ -237,22 +232,22 @@ void TQuorlinMain::LayoutControls() {
     } else {
         clientHeight = cmbWord.bounds.bottom + m8;
     }
-    view_.Refresh(MainPart::WordBox);
-    view_.Refresh(MainPart::SendButton);
-    view_.Refresh(MainPart::GroupCombo);
-    view_.SetClientHeight(clientHeight);
+    FView.Refresh(MainPart::WordBox);
+    FView.Refresh(MainPart::SendButton);
+    FView.Refresh(MainPart::GroupCombo);
+    FView.SetClientHeight(clientHeight);
     inLayout = false;
 }
 
 int TQuorlinMain::MinimumWidth() const {
     constexpr int kWordBoxMinimum = 64;
-    const int h = view_.MeasureComboHeight(cmbWord.font);
-    const int frame = view_.WindowRect().width() - view_.ClientWidth();
+    const int h = FView.MeasureComboHeight(cmbWord.font);
+    const int frame = FView.WindowRect().width() - FView.ClientWidth();
     return frame + Scale(kWordBoxMinimum) + 2 * h + Scale(24);
 }
 
 void TQuorlinMain::WMSizing(Rect& proposed) {
-    const Rect current = view_.WindowRect();
+    const Rect current = FView.WindowRect();
     proposed.top = current.top;
     proposed.bottom = current.top + current.height();
     const int minimum = MinimumWidth();
@@ -266,32 +261,32 @@ void TQuorlinMain::WMSizing(Rect& proposed) {
 
 void TQuorlinMain::SetStayOnTop(bool value) {
     FIniData->StayOnTop = value;
-    port_.SetTopmost(view_.Handle(), value);
+    FPort.SetTopmost(FView.Handle(), value);
 }
 
 // ---------------------------------------------------------------------------------------
 // Menu
 
 bool TQuorlinMain::MenuCommand(int id) {
-    if (id >= idGroupFirst) {
-        const int row = id - idGroupFirst;
+    if (id >= IdOf(MainMenuId::GroupFirst)) {
+        const int row = id - IdOf(MainMenuId::GroupFirst);
         if (row >= static_cast<int>(FGroupNumbers.size())) return false;
         GroupMenuItemClick(row);
         return true;
     }
     switch (id) {
-    case idAlwaysOnTop: mniAlwaysOnTopClick(); return true;
-    case idDetectClipboardChange: mniDetectClipboardChangeClick(); return true;
-    case idSettings: mnuSettingsClick(); return true;
-    case idSendResults: mniSendResultsClick(); return true;
-    case idHelp: mniHelpClick(); return true;
-    case idAbout: About1Click(); return true;
-    case idExit: Exit1Click(); return true;
+    case IdOf(MainMenuId::AlwaysOnTop): mniAlwaysOnTopClick(); return true;
+    case IdOf(MainMenuId::DetectClipboardChange): mniDetectClipboardChangeClick(); return true;
+    case IdOf(MainMenuId::Settings): mnuSettingsClick(); return true;
+    case IdOf(MainMenuId::SendResults): mniSendResultsClick(); return true;
+    case IdOf(MainMenuId::Help): mniHelpClick(); return true;
+    case IdOf(MainMenuId::About): About1Click(); return true;
+    case IdOf(MainMenuId::Exit): Exit1Click(); return true;
     default: break;
     }
-    if ((id >= idGoogle && id <= idThesaurusCom) ||
-        (id >= idWebSearchExtraFirst &&
-         id < idWebSearchExtraFirst + kMaxWebSearchKeys - kFirstAddedWebKey + 1)) {
+    if ((id >= IdOf(MainMenuId::Google) && id <= IdOf(MainMenuId::ThesaurusCom)) ||
+        (id >= IdOf(MainMenuId::WebSearchExtraFirst) &&
+         id < IdOf(MainMenuId::WebSearchExtraFirst) + kMaxWebSearchKeys - kFirstAddedWebKey + 1)) {
         if (const MenuItemModel* m = FindMenuItem(id)) mniIppatsuClick(m->name);
         return true;
     }
@@ -299,18 +294,18 @@ bool TQuorlinMain::MenuCommand(int id) {
 }
 
 void TQuorlinMain::mniAlwaysOnTopClick() {
-    const bool checked = !IsMenuChecked(idAlwaysOnTop);
-    SetMenuChecked(idAlwaysOnTop, checked);
+    const bool checked = !IsMenuChecked(MainMenuId::AlwaysOnTop);
+    SetMenuChecked(MainMenuId::AlwaysOnTop, checked);
     SetStayOnTop(checked);
 }
 
 void TQuorlinMain::mniDetectClipboardChangeClick() {
-    const bool checked = !IsMenuChecked(idDetectClipboardChange);
-    SetMenuChecked(idDetectClipboardChange, checked);
+    const bool checked = !IsMenuChecked(MainMenuId::DetectClipboardChange);
+    SetMenuChecked(MainMenuId::DetectClipboardChange, checked);
     FIniData->DetectClipboardChange = checked;
 }
 
-void TQuorlinMain::mniHelpClick() { OpenHelp(port_, view_.Handle(), HelpFileName()); }
+void TQuorlinMain::mniHelpClick() { OpenHelp(FPort, FView.Handle(), HelpFileName()); }
 
 void TQuorlinMain::About1Click() {
     const std::string text =
@@ -320,11 +315,11 @@ void TQuorlinMain::About1Click() {
         "Copyright (C) 2026 Quorlin developers\r\n"
         "\r\n"
         "遺伝子組み換え大豆は使用していません。";
-    port_.MessageBox(view_.Handle(), text, "クォーリンのバージョン情報",
+    FPort.MessageBox(FView.Handle(), text, "クォーリンのバージョン情報",
                      mb::OK | mb::ICONINFORMATION);
 }
 
-void TQuorlinMain::Exit1Click() { view_.Close(); }
+void TQuorlinMain::Exit1Click() { FView.Close(); }
 
 void TQuorlinMain::mnuSettingsClick() {
     UnregisterHotKeys();
@@ -332,7 +327,7 @@ void TQuorlinMain::mnuSettingsClick() {
     // the failure is passed on after that.
     std::exception_ptr failure;
     try {
-        std::unique_ptr<SettingsDialogHost> dialog = view_.CreateSettingsDialog();
+        std::unique_ptr<SettingsDialogHost> dialog = FView.CreateSettingsDialog();
         if (dialog) {
             TQuorlinSettings& settings = dialog->Dialog();
             settings.SetLiveData(FIniData.get());
@@ -364,9 +359,9 @@ void TQuorlinMain::mnuSettingsClick() {
     if (std::find(FGroupNumbers.begin(), FGroupNumbers.end(),
                   std::to_string(FIniData->ActiveGroup)) == FGroupNumbers.end())
         SelectGroup(0);
-    SetMenuChecked(idAlwaysOnTop, FIniData->StayOnTop);
-    SetStayOnTop(IsMenuChecked(idAlwaysOnTop));
-    SetMenuChecked(idDetectClipboardChange, FIniData->DetectClipboardChange);
+    SetMenuChecked(MainMenuId::AlwaysOnTop, FIniData->StayOnTop);
+    SetStayOnTop(IsMenuChecked(MainMenuId::AlwaysOnTop));
+    SetMenuChecked(MainMenuId::DetectClipboardChange, FIniData->DetectClipboardChange);
     if (cmbWord.font.name != FIniData->FontName || cmbWord.font.points != FIniData->FontSize)
         ApplyFonts();
     LayoutControls();
@@ -376,17 +371,17 @@ void TQuorlinMain::mnuSettingsClick() {
 
 void TQuorlinMain::LoadWebServices() {
     FWebServices = WebServicesWith(FIniData->ReadWebSearchLines());
-    FindMenuItem(idIppatsuRoot)->items = WebSearchItems(FWebServices);
-    view_.Refresh(MainPart::Menu);
+    FindMenuItem(MainMenuId::IppatsuRoot)->items = WebSearchItems(FWebServices);
+    FView.Refresh(MainPart::Menu);
 }
 
 void TQuorlinMain::mniIppatsuClick(const std::string& itemName) {
-    const TWebService* service = FindWebService(FWebServices, itemName);
+    const WebService* service = FindWebService(FWebServices, itemName);
     if (!service) return;
     const std::string url =
-        WebSearchUrl(*service, TWebWord{port_.Utf8ToCp932(cmbWord.text), cmbWord.text});
+        WebSearchUrl(*service, WebWord{FPort.Utf8ToCp932(cmbWord.text), cmbWord.text});
     if (url.empty()) return;
-    port_.ShellOpen(view_.Handle(), url, sw::HIDE);
+    FPort.ShellOpen(FView.Handle(), url, sw::HIDE);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -395,9 +390,9 @@ void TQuorlinMain::mniIppatsuClick(const std::string& itemName) {
 void TQuorlinMain::BuildGroupList() {
     const bool showCombo = FIniData->ShowGroupCombo;
     cmbGroupName.visible = showCombo;
-    MenuItemModel* root = FindMenuItem(idDicGrpRoot);
+    MenuItemModel* root = FindMenuItem(MainMenuId::DicGrpRoot);
     root->visible = !showCombo;
-    FindMenuItem(idSepUnderDicGrp)->visible = !showCombo;
+    FindMenuItem(MainMenuId::SepUnderDicGrp)->visible = !showCombo;
 
     cmbGroupName.items.clear();
     FGroupNumbers.clear();
@@ -415,7 +410,7 @@ void TQuorlinMain::BuildGroupList() {
         cmbGroupName.items.push_back(slot.Name());
         FGroupNumbers.push_back(std::to_string(n));
         MenuItemModel item;
-        item.id = idGroupFirst + row;
+        item.id = IdOf(MainMenuId::GroupFirst) + row;
         item.name = "mniGroup" + std::to_string(row);
         item.caption = slot.Name();
         item.radio = true;
@@ -427,20 +422,20 @@ void TQuorlinMain::BuildGroupList() {
     for (std::size_t r = 0; r < root->items.size(); ++r)
         root->items[r].checked = static_cast<int>(r) == selected;
     SetTitleFromSelection();
-    view_.Refresh(MainPart::GroupCombo);
-    view_.Refresh(MainPart::Menu);
+    FView.Refresh(MainPart::GroupCombo);
+    FView.Refresh(MainPart::Menu);
 }
 
 void TQuorlinMain::SelectGroup(int row) {
     if (row < 0 || row >= static_cast<int>(FGroupNumbers.size())) return;
     cmbGroupName.itemIndex = row;
-    MenuItemModel* root = FindMenuItem(idDicGrpRoot);
+    MenuItemModel* root = FindMenuItem(MainMenuId::DicGrpRoot);
     for (std::size_t r = 0; r < root->items.size(); ++r)
         root->items[r].checked = static_cast<int>(r) == row;
     SetTitleFromSelection();
     FIniData->ActiveGroup = StrToIntDef(FGroupNumbers[static_cast<std::size_t>(row)], 0);
-    view_.Refresh(MainPart::GroupCombo);
-    view_.Refresh(MainPart::Menu);
+    FView.Refresh(MainPart::GroupCombo);
+    FView.Refresh(MainPart::Menu);
 }
 
 void TQuorlinMain::SetTitleFromSelection() {
@@ -454,7 +449,7 @@ void TQuorlinMain::SetTitleFromSelection() {
                 : std::string();
         caption = std::string(kApplicationTitle) + " - " + name;
     }
-    view_.Refresh(MainPart::Caption);
+    FView.Refresh(MainPart::Caption);
 }
 
 void TQuorlinMain::GroupMenuItemClick(int row) { SelectGroup(row); }
@@ -469,164 +464,32 @@ int TQuorlinMain::GroupRowByName(const std::string& name) const {
 }
 
 // ---------------------------------------------------------------------------------------
-// Global hotkeys
-
-void TQuorlinMain::RegisterHotKeys() {
-    const Wnd wnd = view_.Handle();
-    const std::string* fixed[] = {&FIniData->SendHotKey, &FIniData->ActivateHotKey,
-                                  &FIniData->NextDicHotKey, &FIniData->PrevDicHotKey};
-    for (int i = 0; i < 4; ++i) {
-        const std::string& text = *fixed[i];
-        if (text.empty()) continue;
-        const std::uint32_t key =
-            static_cast<std::uint32_t>(KeyNameToKeyCode(HotKeyTextKeyName(text)));
-        if (!port_.RegisterHotKey(wnd, hkSend + i, HotKeyTextToModifiers(text), key))
-            port_.MessageBox(wnd, kHotKeyFailures[i], kApplicationTitle, mb::OK);
-    }
-    const std::vector<std::string>& list = FIniData->ActivateAppList;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const std::string text = ListLineName(list[i]);
-        const std::uint32_t key =
-            static_cast<std::uint32_t>(KeyNameToKeyCode(HotKeyTextKeyName(text)));
-        if (!port_.RegisterHotKey(wnd, hkActivateAppFirst + static_cast<int>(i),
-                                  HotKeyTextToModifiers(text), key)) {
-            const std::string message = "「\"" + ListLineValue(list[i]) +
-                                        "\" をアクティブ化」のホットキー登録に失敗しました。";
-            port_.MessageBox(wnd, message, kApplicationTitle, mb::OK);
-        }
-    }
-}
-
-void TQuorlinMain::UnregisterHotKeys() {
-    const Wnd wnd = view_.Handle();
-    for (int id = hkSend; id <= hkPrevDic; ++id) port_.UnregisterHotKey(wnd, id);
-    for (std::size_t i = 0; i < FIniData->ActivateAppList.size(); ++i)
-        port_.UnregisterHotKey(wnd, hkActivateAppFirst + static_cast<int>(i));
-}
-
-void TQuorlinMain::WMHotKey(int id) {
-    switch (id) {
-    case hkSend:
-        SearchClipboardText();
-        return;
-    case hkActivate:
-        if (view_.IsMinimized()) view_.Restore();
-        port_.SetForegroundWindow(view_.Handle());
-        view_.FocusWordBox();
-        return;
-    case hkNextDic: StepDictionary(true); return;
-    case hkPrevDic: StepDictionary(false); return;
-    default:
-        if (id >= hkActivateAppFirst && id <= hkActivateAppLast)
-            ActivateApplication(id - hkActivateAppFirst);
-        return;
-    }
-}
-
-bool TQuorlinMain::ClicksCaption() {
-    return FCompati95AtStart == 1 || GetWindowsKind(port_) == wkWin2000;
-}
-
-void TQuorlinMain::BringForward(ResponseCheck& answers, Wnd wnd) {
-    // Every step waits for the window's thread: a window that does not answer is left alone.
-    if (!answers.Answers(wnd)) return;
-    if (port_.IsIconic(wnd)) port_.ShowWindow(wnd, sw::RESTORE);
-    ForceBringToTop(port_, answers, wnd);
-    if (answers.Answers(wnd)) port_.SetForegroundWindow(wnd);
-    if (ClicksCaption()) ClickCaption(port_, answers, wnd);
-}
-
-void TQuorlinMain::StepDictionary(bool next) {
-    const TQuorlinDestInfoStrings& dests = FIniData->Dictionaries;
-    if (dests.Count() == 0) return;
-    const Wnd front = GetTopLevelWindow(port_, port_.GetForegroundWindow());
-
-    std::vector<Wnd> candidates;
-    for (int i = 0; i < dests.Count(); ++i) {
-        const TQuorlinDestInfo& d = dests.Items(i);
-        std::uint64_t stored = 0;
-        if (!TryStrToHandle(d.Handle(), stored)) stored = 0;
-        const Wnd h = static_cast<Wnd>(stored);
-        const std::string title = d.Caption();
-        if (StoredBoxMatches(port_, h, d.ControlClass(), title, d.FrameClass())) {
-            candidates.push_back(GetTopLevelWindow(port_, h));
-            continue;
-        }
-        Wnd w = FindWindowByCaption(port_, title);
-        if (w == 0 && d.ExactCaption() == 0) {
-            const std::string frameClass = d.FrameClass();
-            w = port_.FindWindow(&frameClass, nullptr);
-        }
-        if (w != 0) candidates.push_back(w);
-    }
-    if (candidates.empty()) return;
-
-    const int last = static_cast<int>(candidates.size()) - 1;
-    int k = next ? 0 : last;
-    for (int j = 0; j <= last; ++j) {
-        if (GetTopLevelWindow(port_, candidates[static_cast<std::size_t>(j)]) == front) {
-            k = next ? j + 1 : j - 1;
-            break;
-        }
-    }
-    if (k > last) k = 0;
-    if (k < 0) k = last;
-    // A dictionary that does not answer is stepped over, in the direction of the key.
-    ResponseCheck answers(port_);
-    const int count = last + 1;
-    for (int step = 0; step < count; ++step) {
-        const int index = ((next ? k + step : k - step) % count + count) % count;
-        const Wnd w = GetTopLevelWindow(port_, candidates[static_cast<std::size_t>(index)]);
-        if (!answers.Answers(w)) continue;
-        BringForward(answers, w);
-        return;
-    }
-}
-
-void TQuorlinMain::ActivateApplication(int index) {
-    const std::vector<std::string>& list = FIniData->ActivateAppList;
-    if (index < 0 || index >= static_cast<int>(list.size())) return;
-    const std::string wanted = ListLineValue(list[static_cast<std::size_t>(index)]);
-    Wnd found = 0;
-    if (!wanted.empty()) {
-        port_.EnumWindows([&](Wnd w) {
-            if (port_.GetWindowText(w, kMaxWindowTextBytes).find(wanted) == std::string::npos)
-                return true;
-            found = w;
-            return false;
-        });
-    }
-    ResponseCheck answers(port_);
-    if (found != 0 && port_.IsWindowVisible(found)) BringForward(answers, found);
-}
-
-// ---------------------------------------------------------------------------------------
 // Clipboard watch and the forwarded command line
 
 void TQuorlinMain::SetWordText(const std::string& text, bool repaint) {
     cmbWord.text = text;
-    view_.Refresh(MainPart::WordBox);
-    if (repaint) view_.RepaintWordBox();
+    FView.Refresh(MainPart::WordBox);
+    if (repaint) FView.RepaintWordBox();
 }
 
 void TQuorlinMain::WMDrawClipboard() {
     if (FNextClipViewer != 0)
-        port_.SendMessageTimeout(FNextClipViewer, msg::WM_DRAWCLIPBOARD, 0, 0, kChainTimeoutMs);
-    if (!view_.IsVisible() || !IsMenuChecked(idDetectClipboardChange)) return;
+        FPort.SendMessageTimeout(FNextClipViewer, msg::WM_DRAWCLIPBOARD, 0, 0, kChainTimeoutMs);
+    if (!FView.IsVisible() || !IsMenuChecked(MainMenuId::DetectClipboardChange)) return;
     // The contents a search put back are the user's earlier copy, not a new one.
     if (FClipboardKeeper.IsOwnRestore()) return;
     SearchClipboardText();
 }
 
 bool TQuorlinMain::RestoresClipboard() {
-    return FIniData->RestoreClipboard && !IsMenuChecked(idDetectClipboardChange);
+    return FIniData->RestoreClipboard && !IsMenuChecked(MainMenuId::DetectClipboardChange);
 }
 
 void TQuorlinMain::WMChangeCBChain(Wnd removed, Wnd next) {
     if (removed == FNextClipViewer) {
         FNextClipViewer = next;
     } else if (FNextClipViewer != 0) {
-        port_.SendMessageTimeout(FNextClipViewer, msg::WM_CHANGECBCHAIN, removed,
+        FPort.SendMessageTimeout(FNextClipViewer, msg::WM_CHANGECBCHAIN, removed,
                                  static_cast<std::intptr_t>(next), kChainTimeoutMs);
     }
 }

@@ -59,37 +59,41 @@ public:
 };
 
 // Menu command ids of the fixed items.
-enum MainMenuId {
-    idAlwaysOnTop = 100,
-    idDetectClipboardChange,
-    idDicGrpRoot,
-    idIppatsuRoot,
-    idGoogle,
-    idYourei,
-    idOnelook,
-    idEijiroEJ,
-    idEijiroJE,
-    idDictionaryCom,
-    idThesaurusCom,
-    idSepUnderDicGrp,
-    idSettings,
-    idHelp,
-    idAbout,
-    idExit,
-    idSendResults,                // "送信結果...", below "設定..."
-    idWebSearchExtraFirst = 150,  // web searches added in the settings file: + (key - F7)
-    idGroupFirst = 200,  // generated group items: idGroupFirst + row
+enum class MainMenuId {
+    AlwaysOnTop = 100,
+    DetectClipboardChange,
+    DicGrpRoot,
+    IppatsuRoot,
+    Google,
+    Yourei,
+    Onelook,
+    EijiroEJ,
+    EijiroJE,
+    DictionaryCom,
+    ThesaurusCom,
+    SepUnderDicGrp,
+    Settings,
+    Help,
+    About,
+    Exit,
+    SendResults,                // "送信結果...", below "設定..."
+    WebSearchExtraFirst = 150,  // web searches added in the settings file: + (key - F7)
+    GroupFirst = 200,  // generated group items: GroupFirst + row
 };
 
 // Hotkey identifiers.
-enum HotKeyId {
-    hkSend = 1,
-    hkActivate = 2,
-    hkNextDic = 3,
-    hkPrevDic = 4,
-    hkActivateAppFirst = 1000,
-    hkActivateAppLast = 2000,
+enum class HotKeyId {
+    Send = 1,
+    Activate = 2,
+    NextDic = 3,
+    PrevDic = 4,
+    ActivateAppFirst = 1000,
+    ActivateAppLast = 2000,
 };
+
+// The number a menu item or a hotkey is registered with.
+constexpr int IdOf(MainMenuId id) { return static_cast<int>(id); }
+constexpr int IdOf(HotKeyId id) { return static_cast<int>(id); }
 
 class TQuorlinMain {
 public:
@@ -103,6 +107,7 @@ public:
     ComboModel cmbGroupName;
     std::vector<MenuItemModel> pmnPopupMenu;
     MenuItemModel* FindMenuItem(int id);
+    MenuItemModel* FindMenuItem(MainMenuId id) { return FindMenuItem(IdOf(id)); }
     MenuItemModel* FindMenuItem(const std::string& name);
 
     // --- Form events ------------------------------------------------------------------
@@ -127,6 +132,7 @@ public:
     void cmbGroupNameClick(int itemIndex);
     // A click on a menu item or its shortcut; false when no item has this id.
     bool MenuCommand(int id);
+    bool MenuCommand(MainMenuId id) { return MenuCommand(IdOf(id)); }
 
     // --- Menu handlers ------------------------------------------------------------------
     void mniAlwaysOnTopClick();
@@ -145,6 +151,7 @@ public:
     void RegisterHotKeys();
     void UnregisterHotKeys();
     void WMHotKey(int id);
+    void WMHotKey(HotKeyId id) { WMHotKey(IdOf(id)); }
     void WMDrawClipboard();
     void WMChangeCBChain(Wnd removed, Wnd next);
     void WMForwardCommandLine(std::uintptr_t wParam, std::intptr_t lParam);
@@ -164,7 +171,6 @@ public:
     bool FClipboardTriggered = false;
     bool FActivated = false;
     std::vector<std::string> FGroupNumbers;
-    std::vector<TWebService> FWebServices;  // the web search items, in menu order
 
     // The help page beside the executable (its name with ".html"), a UTF-8 path.
     std::string HelpFileName() const;
@@ -179,8 +185,8 @@ private:
     // The web searches with the settings file's [WebSearch] lines, and their menu items.
     void LoadWebServices();
     void SetTitleFromSelection();
-    bool IsMenuChecked(int id);
-    void SetMenuChecked(int id, bool checked);
+    bool IsMenuChecked(MainMenuId id);
+    void SetMenuChecked(MainMenuId id, bool checked);
     void SetWordText(const std::string& text, bool repaint);
     // The clipboard's text into the word box and a search, errors dropped (watch, send hotkey).
     void SearchClipboardText();
@@ -194,9 +200,10 @@ private:
     int GroupRowByName(const std::string& name) const;
     int Scale(int designPixels) const;
 
-    OsPort& port_;
-    MainView& view_;
+    OsPort& FPort;
+    MainView& FView;
     std::unique_ptr<TQuorlinIniData> FIniData;
+    std::vector<WebService> FWebServices;  // the web search items, in menu order
     std::uint8_t FCompati95AtStart = 2;
 
     // While a search waits, the window answers messages that other threads send it (Sleep of
@@ -214,7 +221,7 @@ private:
     PendingMarkers FPendingMarkers;  // the send sequence's, from one search to the next
     // The clipboard's contents before a typed search's word, put back after it; and whether
     // this search does that (RestoreClipboard on, the clipboard watch off).
-    ClipboardKeeper FClipboardKeeper{port_};
+    ClipboardKeeper FClipboardKeeper{FPort};
     bool RestoresClipboard();
 };
 

@@ -30,14 +30,14 @@ bool IsBlank(const std::string& text) {
     return true;
 }
 
-bool EncodingFromName(const std::string& name, TWebEncoding& out) {
+bool EncodingFromName(const std::string& name, WebEncoding& out) {
     const std::string lower = FoldAsciiCase(name);
     if (lower.empty() || lower == "utf-8") {
-        out = TWebEncoding::Utf8;
+        out = WebEncoding::Utf8;
     } else if (lower == "utf-8-plus") {
-        out = TWebEncoding::Utf8Plus;
+        out = WebEncoding::Utf8Plus;
     } else if (lower == "shift_jis") {
-        out = TWebEncoding::ShiftJis;
+        out = WebEncoding::ShiftJis;
     } else {
         return false;
     }
@@ -71,28 +71,28 @@ bool IsGoodRest(const std::string& rest) {
 
 }  // namespace
 
-const std::vector<TWebService>& WebServices() {
+const std::vector<WebService>& WebServices() {
     // The search services' own forms send a blank in a query as "+"; in a path segment it is
     // %20. The English-Japanese dictionary tells the two directions apart itself.
-    static const std::vector<TWebService> services = {
+    static const std::vector<WebService> services = {
         {"mniGoogle", "Google", 0x70, "https://www.google.com/search?q={word}&hl=ja",
-         TWebEncoding::Utf8Plus, "https://www.google.com/"},
-        {"mniYourei", "用例データベース", 0, "", TWebEncoding::Utf8, ""},
-        {"mniOnelook", "Onelook", 0x71, "https://www.onelook.com/?w={word}", TWebEncoding::Utf8Plus,
+         WebEncoding::Utf8Plus, "https://www.google.com/"},
+        {"mniYourei", "用例データベース", 0, "", WebEncoding::Utf8, ""},
+        {"mniOnelook", "Onelook", 0x71, "https://www.onelook.com/?w={word}", WebEncoding::Utf8Plus,
          "https://www.onelook.com/"},
         {"mniEijiroEJ", "英辞郎・英和", 0x72, "https://eow.alc.co.jp/search?q={word}",
-         TWebEncoding::Utf8Plus, "https://eow.alc.co.jp/"},
+         WebEncoding::Utf8Plus, "https://eow.alc.co.jp/"},
         {"mniEijiroJE", "英辞郎・和英", 0x73, "https://eow.alc.co.jp/search?q={word}",
-         TWebEncoding::Utf8Plus, "https://eow.alc.co.jp/"},
+         WebEncoding::Utf8Plus, "https://eow.alc.co.jp/"},
         {"mniDictionaryCom", "Dictionary.com", 0x74, "https://www.dictionary.com/browse/{word}",
-         TWebEncoding::Utf8, "https://www.dictionary.com/"},
+         WebEncoding::Utf8, "https://www.dictionary.com/"},
         {"mniThesaurusCom", "Thesaurus.com", 0x75, "https://www.thesaurus.com/browse/{word}",
-         TWebEncoding::Utf8, "https://www.thesaurus.com/"},
+         WebEncoding::Utf8, "https://www.thesaurus.com/"},
     };
     return services;
 }
 
-bool ParseWebServiceLine(const std::string& value, TWebService& out) {
+bool ParseWebServiceLine(const std::string& value, WebService& out) {
     const std::vector<std::string> fields = UnpackCommaText(value);
     if (fields.size() < 2 || fields.size() > 3) return false;
     const std::string& url = fields[1];
@@ -111,7 +111,7 @@ bool ParseWebServiceLine(const std::string& value, TWebService& out) {
     const std::string rest = url.substr(hostEnd);
     if (!IsGoodRest(rest)) return false;
 
-    TWebEncoding encoding;
+    WebEncoding encoding;
     if (!EncodingFromName(fields.size() > 2 ? fields[2] : std::string(), encoding)) return false;
 
     const std::string origin = scheme + "://" + host;
@@ -126,40 +126,40 @@ bool ParseWebServiceLine(const std::string& value, TWebService& out) {
     return true;
 }
 
-std::vector<TWebService> WebServicesWith(const std::vector<WebSearchLine>& lines) {
-    std::vector<TWebService> services = WebServices();
+std::vector<WebService> WebServicesWith(const std::vector<WebSearchLine>& lines) {
+    std::vector<WebService> services = WebServices();
     for (const WebSearchLine& line : lines) {
         const int n = line.key;
         const std::string& value = line.value;
         const std::uint16_t key = static_cast<std::uint16_t>(kVkF1 + n - 1);
-        TWebService* builtIn = nullptr;
-        for (TWebService& s : services)
+        WebService* builtIn = nullptr;
+        for (WebService& s : services)
             if (s.shortcut == key) builtIn = &s;
         if (builtIn) {
             ParseWebServiceLine(value, *builtIn);  // a bad line keeps the built-in service
             continue;
         }
-        TWebService added{"mniWebSearchF" + std::to_string(n), "", key, "", TWebEncoding::Utf8, ""};
+        WebService added{"mniWebSearchF" + std::to_string(n), "", key, "", WebEncoding::Utf8, ""};
         if (ParseWebServiceLine(value, added)) services.push_back(added);
     }
     return services;
 }
 
-const TWebService* FindWebService(const std::vector<TWebService>& services,
+const WebService* FindWebService(const std::vector<WebService>& services,
                                   const std::string& name) {
-    for (const TWebService& s : services)
+    for (const WebService& s : services)
         if (name == s.name) return &s;
     return nullptr;
 }
 
-std::string WebSearchUrl(const TWebService& service, const TWebWord& word) {
+std::string WebSearchUrl(const WebService& service, const WebWord& word) {
     if (service.urlTemplate.empty()) return std::string();
     if (IsBlank(word.cp932) && IsBlank(word.utf8)) return service.startPage;
     std::string encoded;
     switch (service.encoding) {
-    case TWebEncoding::Utf8: encoded = PercentEncodeUtf8(word.utf8, false); break;
-    case TWebEncoding::Utf8Plus: encoded = PercentEncodeUtf8(word.utf8, true); break;
-    case TWebEncoding::ShiftJis: encoded = UrlEncode(word.cp932); break;
+    case WebEncoding::Utf8: encoded = PercentEncodeUtf8(word.utf8, false); break;
+    case WebEncoding::Utf8Plus: encoded = PercentEncodeUtf8(word.utf8, true); break;
+    case WebEncoding::ShiftJis: encoded = UrlEncode(word.cp932); break;
     }
     const std::string placeholder = kWordPlaceholder;
     std::string url;

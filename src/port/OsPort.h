@@ -296,7 +296,7 @@ public:
     // from the first text form is left out as well: it is made again the same way. Nothing is
     // read when the clipboard's owner is another program's window that does not answer (reading
     // a delayed format would wait for it). False when nothing could be read. The rules of what
-    // is copied: common/ClipboardForms.h.
+    // is copied: port/ClipboardForms.h.
     virtual bool SaveClipboard(Wnd owner, ClipboardSnapshot& out) = 0;
     // Empties the clipboard and puts the snapshot's formats on it, with `owner` as its owner;
     // but only while the clipboard still holds what `owner` put there last and its sequence

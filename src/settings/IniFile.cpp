@@ -89,16 +89,16 @@ bool FoldedEqual(std::string_view a, std::string_view b) {
 
 // --- Lines -------------------------------------------------------------------------------------
 
-std::string_view TIniFile::Text(const Line& line) const {
+std::string_view IniFile::Text(const Line& line) const {
     if (line.owned) return line.own;
     return std::string_view(source_).substr(line.offset, line.length);
 }
 
-std::string_view TIniFile::KeyName(const Line& line) const {
+std::string_view IniFile::KeyName(const Line& line) const {
     return Text(line).substr(line.keyBegin, line.keyEnd - line.keyBegin);
 }
 
-void TIniFile::Classify(std::string_view t, Line& line) {
+void IniFile::Classify(std::string_view t, Line& line) {
     const std::size_t first = SkipBlanks(t, 0, t.size());
     line.blank = first == t.size();
     line.kind = Kind::Other;
@@ -114,7 +114,7 @@ void TIniFile::Classify(std::string_view t, Line& line) {
     line.valueEnd = TrimEnd(t, line.valueBegin, t.size());
 }
 
-TIniFile::Line TIniFile::MakeOwnedLine(std::string text, Eol eol) const {
+IniFile::Line IniFile::MakeOwnedLine(std::string text, Eol eol) const {
     Line line;
     line.own = std::move(text);
     line.owned = true;
@@ -123,14 +123,14 @@ TIniFile::Line TIniFile::MakeOwnedLine(std::string text, Eol eol) const {
     return line;
 }
 
-bool TIniFile::IsClean(const std::string& text) {
+bool IniFile::IsClean(const std::string& text) {
     for (const char c : text) {
         if (c == '\r' || c == '\n' || c == '\0') return false;
     }
     return true;
 }
 
-std::string TIniFile::Clean(const std::string& text) {
+std::string IniFile::Clean(const std::string& text) {
     std::string out = text;
     for (char& c : out) {
         if (c == '\r' || c == '\n' || c == '\0') c = ' ';
@@ -138,7 +138,7 @@ std::string TIniFile::Clean(const std::string& text) {
     return out;
 }
 
-void TIniFile::AppendLine(std::string& out, const Line& line) const {
+void IniFile::AppendLine(std::string& out, const Line& line) const {
     out += Text(line);
     switch (line.eol) {
         case Eol::Lf: out += '\n'; break;
@@ -150,7 +150,7 @@ void TIniFile::AppendLine(std::string& out, const Line& line) const {
 
 // --- Key index ---------------------------------------------------------------------------------
 
-std::ptrdiff_t TIniFile::FindKey(const Section& section, std::string_view key) const {
+std::ptrdiff_t IniFile::FindKey(const Section& section, std::string_view key) const {
     const KeyIndex& index = section.keys;
     if (index.count == 0) return -1;
     const std::uint32_t hash = FoldedHash(key);
@@ -163,7 +163,7 @@ std::ptrdiff_t TIniFile::FindKey(const Section& section, std::string_view key) c
     return -1;
 }
 
-void TIniFile::GrowKeys(Section& section) {
+void IniFile::GrowKeys(Section& section) {
     KeyIndex& index = section.keys;
     const std::size_t size = index.lines.empty() ? 16 : index.lines.size() * 2;
     std::vector<std::uint32_t> lines(size, 0), hashes(size, 0);
@@ -178,7 +178,7 @@ void TIniFile::GrowKeys(Section& section) {
     index.hashes.swap(hashes);
 }
 
-void TIniFile::AddKey(Section& section, std::size_t lineIndex) {
+void IniFile::AddKey(Section& section, std::size_t lineIndex) {
     const std::string_view name = KeyName(section.lines[lineIndex]);
     if (FindKey(section, name) >= 0) return;  // the first occurrence counts
     KeyIndex& index = section.keys;
@@ -194,7 +194,7 @@ void TIniFile::AddKey(Section& section, std::size_t lineIndex) {
 
 // --- Parsing and serialising -------------------------------------------------------------------
 
-void TIniFile::Parse(std::string bytes) {
+void IniFile::Parse(std::string bytes) {
     source_ = std::move(bytes);
     sections_.clear();
     index_.clear();
@@ -254,7 +254,7 @@ void TIniFile::Parse(std::string bytes) {
     for (std::size_t i = 1; i < sections_.size(); ++i) IndexSection(i);
 }
 
-void TIniFile::IndexSection(std::size_t index) {
+void IniFile::IndexSection(std::size_t index) {
     Section& section = sections_[index];
     index_[FoldAsciiCase(section.name)].push_back(index);
     for (std::size_t i = 0; i < section.lines.size(); ++i) {
@@ -262,7 +262,7 @@ void TIniFile::IndexSection(std::size_t index) {
     }
 }
 
-std::string TIniFile::Serialize() const {
+std::string IniFile::Serialize() const {
     std::size_t size = 0;
     for (const Section& section : sections_) {
         if (section.erased) continue;
@@ -281,21 +281,21 @@ std::string TIniFile::Serialize() const {
 
 // --- Reading -----------------------------------------------------------------------------------
 
-const TIniFile::Section* TIniFile::FindSection(const std::string& section) const {
+const IniFile::Section* IniFile::FindSection(const std::string& section) const {
     const auto it = index_.find(FoldAsciiCase(section));
     if (it == index_.end() || it->second.empty()) return nullptr;
     return &sections_[it->second.front()];
 }
 
-TIniFile::Section* TIniFile::FindSection(const std::string& section) {
-    return const_cast<Section*>(static_cast<const TIniFile*>(this)->FindSection(section));
+IniFile::Section* IniFile::FindSection(const std::string& section) {
+    return const_cast<Section*>(static_cast<const IniFile*>(this)->FindSection(section));
 }
 
-bool TIniFile::SectionExists(const std::string& section) const {
+bool IniFile::SectionExists(const std::string& section) const {
     return FindSection(section) != nullptr;
 }
 
-bool TIniFile::ReadValue(const std::string& section, const std::string& key,
+bool IniFile::ReadValue(const std::string& section, const std::string& key,
                          std::string& value) const {
     const Section* s = FindSection(section);
     if (!s) return false;
@@ -312,13 +312,13 @@ bool TIniFile::ReadValue(const std::string& section, const std::string& key,
     return true;
 }
 
-std::string TIniFile::ReadString(const std::string& section, const std::string& key,
+std::string IniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& defaultValue) const {
     std::string value;
     return ReadValue(section, key, value) ? value : defaultValue;
 }
 
-std::vector<std::string> TIniFile::ReadKeys(const std::string& section, std::size_t maxBytes) const {
+std::vector<std::string> IniFile::ReadKeys(const std::string& section, std::size_t maxBytes) const {
     std::vector<std::string> names;
     const Section* s = FindSection(section);
     if (!s) return names;
@@ -336,7 +336,7 @@ std::vector<std::string> TIniFile::ReadKeys(const std::string& section, std::siz
 
 // --- Writing -----------------------------------------------------------------------------------
 
-void TIniFile::EnsureLastLineBroken() {
+void IniFile::EnsureLastLineBroken() {
     for (std::size_t i = sections_.size(); i-- > 0;) {
         Section& section = sections_[i];
         if (section.erased) continue;
@@ -349,7 +349,7 @@ void TIniFile::EnsureLastLineBroken() {
     }
 }
 
-void TIniFile::WriteString(const std::string& section, const std::string& key,
+void IniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value) {
     const std::string sectionName = Trimmed(Clean(section));
     const std::string keyName = Trimmed(Clean(key));
@@ -426,7 +426,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
     IndexSection(sections_.size() - 1);
 }
 
-void TIniFile::EraseSection(const std::string& section) {
+void IniFile::EraseSection(const std::string& section) {
     const auto it = index_.find(FoldAsciiCase(Trimmed(Clean(section))));
     if (it == index_.end()) return;
     for (const std::size_t i : it->second) {
@@ -438,7 +438,7 @@ void TIniFile::EraseSection(const std::string& section) {
     index_.erase(it);
 }
 
-void TIniFile::ReplaceSection(const std::string& section,
+void IniFile::ReplaceSection(const std::string& section,
                               const std::vector<std::pair<std::string, std::string>>& entries) {
     const std::string name = Trimmed(Clean(section));
     const auto it = index_.find(FoldAsciiCase(name));

@@ -35,13 +35,13 @@
 
 namespace quorlin {
 
-class TIniFile {
+class IniFile {
 public:
     static constexpr std::size_t kMaxValueBytes = 2047;
     static constexpr std::size_t kKeyListBytes = 16384;
 
-    TIniFile() = default;
-    explicit TIniFile(std::string bytes) { Parse(std::move(bytes)); }
+    IniFile() = default;
+    explicit IniFile(std::string bytes) { Parse(std::move(bytes)); }
 
     // Replaces the document by the parsed bytes (the empty text is an empty file).
     void Parse(std::string bytes);

@@ -47,7 +47,7 @@ const char* MarkOf(TextEncoding encoding) {
 
 }  // namespace
 
-TIniText::TIniText(OsPort& port, std::string bytes) : port_(port) {
+IniText::IniText(OsPort& port, std::string bytes) : port_(port) {
     if (bytes.compare(0, 3, kUtf8Mark) == 0)
         encoding_ = TextEncoding::Utf8;
     else if (bytes.compare(0, 2, kUtf16LeMark) == 0)
@@ -60,7 +60,7 @@ TIniText::TIniText(OsPort& port, std::string bytes) : port_(port) {
     text_ = port_.TextToCp932(original_, encoding_);
 }
 
-std::string TIniText::Encode(const std::string& cp932) const {
+std::string IniText::Encode(const std::string& cp932) const {
     if (encoding_ == TextEncoding::Cp932) return cp932;
     const std::size_t unit = UnitOf(encoding_);
     const std::string encoded = port_.Cp932ToText(cp932, encoding_);

@@ -9,9 +9,9 @@
 
 namespace quorlin {
 
-class TIniText {
+class IniText {
 public:
-    TIniText(OsPort& port, std::string bytes);
+    IniText(OsPort& port, std::string bytes);
 
     TextEncoding Encoding() const { return encoding_; }
     // The file's text in code page 932.

@@ -40,7 +40,7 @@ void TQuorlinDestInfo::SetField(int index, const std::string& value) {
 }
 
 std::string TQuorlinDestInfo::Caption() const {
-    const std::string field = GetField(fCaption);
+    const std::string field = GetField(Field::fCaption);
     std::string caption;
     caption.reserve(field.size());
     for (std::size_t i = 0; i < field.size();) {
@@ -52,21 +52,24 @@ std::string TQuorlinDestInfo::Caption() const {
 }
 
 TGroupSet TQuorlinDestInfo::Groups() const {
-    const std::uint32_t bits = static_cast<std::uint32_t>(StrToIntDef(GetField(fGroupBits), 0));
+    const std::uint32_t bits =
+        static_cast<std::uint32_t>(StrToIntDef(GetField(Field::fGroupBits), 0));
     // Bit n - 1 of the stored number stands for group n (1..16); group 0 is always present.
     return GroupBit(0) | ((bits & 0xFFFFu) << 1);
 }
 
 void TQuorlinDestInfo::SetGroups(TGroupSet groups) {
     const std::uint32_t bits = (groups >> 1) & 0xFFFFu;
-    SetField(fGroupBits, std::to_string(bits));
+    SetField(Field::fGroupBits, std::to_string(bits));
 }
 
 std::int32_t TQuorlinDestInfo::ExactCaption() const {
-    return StrToIntDef(GetField(fExactCaption), 0);
+    return StrToIntDef(GetField(Field::fExactCaption), 0);
 }
 
-void TQuorlinDestInfo::SetExactCaption(bool exact) { SetField(fExactCaption, exact ? "1" : "0"); }
+void TQuorlinDestInfo::SetExactCaption(bool exact) {
+    SetField(Field::fExactCaption, exact ? "1" : "0");
+}
 
 // --- TQuorlinDestInfoStrings -------------------------------------------------------------------
 

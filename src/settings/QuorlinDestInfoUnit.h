@@ -17,8 +17,9 @@ inline bool InGroupSet(TGroupSet set, int group) {
 
 class TQuorlinDestInfo {
 public:
-    enum Field { fCaption = 0, fFrameClass, fOffsetX, fOffsetY, fControlClass, fHandle,
-                 fGroupBits, fExactCaption, FieldCount };
+    enum class Field { fCaption = 0, fFrameClass, fOffsetX, fOffsetY, fControlClass, fHandle,
+                       fGroupBits, fExactCaption };
+    static constexpr int FieldCount = static_cast<int>(Field::fExactCaption) + 1;
 
     TQuorlinDestInfo() = default;
     explicit TQuorlinDestInfo(std::string text) : Text(std::move(text)) {}
@@ -27,19 +28,23 @@ public:
 
     std::string GetField(int index) const;
     void SetField(int index, const std::string& value);
+    std::string GetField(Field field) const { return GetField(static_cast<int>(field)); }
+    void SetField(Field field, const std::string& value) {
+        SetField(static_cast<int>(field), value);
+    }
 
     std::string Caption() const;  // field 0 with every double quote removed
-    void SetCaption(const std::string& v) { SetField(fCaption, v); }
-    std::string FrameClass() const { return GetField(fFrameClass); }
-    void SetFrameClass(const std::string& v) { SetField(fFrameClass, v); }
-    std::string OffsetX() const { return GetField(fOffsetX); }
-    void SetOffsetX(const std::string& v) { SetField(fOffsetX, v); }
-    std::string OffsetY() const { return GetField(fOffsetY); }
-    void SetOffsetY(const std::string& v) { SetField(fOffsetY, v); }
-    std::string ControlClass() const { return GetField(fControlClass); }
-    void SetControlClass(const std::string& v) { SetField(fControlClass, v); }
-    std::string Handle() const { return GetField(fHandle); }
-    void SetHandle(const std::string& v) { SetField(fHandle, v); }
+    void SetCaption(const std::string& v) { SetField(Field::fCaption, v); }
+    std::string FrameClass() const { return GetField(Field::fFrameClass); }
+    void SetFrameClass(const std::string& v) { SetField(Field::fFrameClass, v); }
+    std::string OffsetX() const { return GetField(Field::fOffsetX); }
+    void SetOffsetX(const std::string& v) { SetField(Field::fOffsetX, v); }
+    std::string OffsetY() const { return GetField(Field::fOffsetY); }
+    void SetOffsetY(const std::string& v) { SetField(Field::fOffsetY, v); }
+    std::string ControlClass() const { return GetField(Field::fControlClass); }
+    void SetControlClass(const std::string& v) { SetField(Field::fControlClass, v); }
+    std::string Handle() const { return GetField(Field::fHandle); }
+    void SetHandle(const std::string& v) { SetField(Field::fHandle, v); }
 
     TGroupSet Groups() const;  // always holds group 0
     void SetGroups(TGroupSet groups);

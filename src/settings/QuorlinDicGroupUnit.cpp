@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "common/CommaText.h"
-#include "settings/QuorlinHotKeyUnit.h"
+#include "settings/HotKeyText.h"
 
 namespace quorlin {
 

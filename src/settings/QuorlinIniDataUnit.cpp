@@ -66,7 +66,7 @@ const char kUtf8Mark[] = "\xEF\xBB\xBF";
 const char* const kHistoryStandIn = "<<QuorlinHistory-5b1e0c>>";
 
 // A missing key or a value that is no integer leaves the field as it is.
-void ReadField(const TIniFile& ini, const SettingField& f, TQuorlinIniData& d) {
+void ReadField(const IniFile& ini, const SettingField& f, TQuorlinIniData& d) {
     std::string text;
     if (!ini.ReadValue(kMainSection, f.key, text)) return;
     std::int32_t value = 0;
@@ -81,7 +81,7 @@ void ReadField(const TIniFile& ini, const SettingField& f, TQuorlinIniData& d) {
 }
 
 // `history`: the History value as the file's text holds it.
-void WriteField(TIniFile& ini, const SettingField& f, const TQuorlinIniData& d,
+void WriteField(IniFile& ini, const SettingField& f, const TQuorlinIniData& d,
                 const std::string& history) {
     const std::string value = f.shape == Shape::Legacy ? std::string()
                               : f.text == &D::History  ? history
@@ -102,7 +102,7 @@ void CopyField(const SettingField& f, const TQuorlinIniData& from, TQuorlinIniDa
 
 // The file's bytes for its edited text: in `encoding` (a code page 932 file that now needs
 // Unicode becomes UTF-8 with a mark), the history's stand-in replaced by the history itself.
-std::string FileBytes(OsPort& port, const TIniText& file, const std::string& text,
+std::string FileBytes(OsPort& port, const IniText& file, const std::string& text,
                       TextEncoding encoding, const std::string& standInText,
                       const std::string& historyUtf8) {
     if (encoding == file.Encoding() && encoding == TextEncoding::Cp932) return file.Encode(text);
@@ -126,7 +126,7 @@ std::string FileBytes(OsPort& port, const TIniText& file, const std::string& tex
 
 // The list replaces its section where that stands, so that a save of a saved file changes
 // nothing; of two lines with one name (letter case ignored) the first one's value is written.
-void WriteActivateAppList(TIniFile& ini, const std::vector<std::string>& list) {
+void WriteActivateAppList(IniFile& ini, const std::vector<std::string>& list) {
     std::unordered_map<std::string, std::string> firstValue;  // folded name -> value
     for (const std::string& line : list)
         firstValue.emplace(FoldAsciiCase(ListLineName(line)), ListLineValue(line));
@@ -202,15 +202,15 @@ std::string TQuorlinIniData::IniFileName() const { return LocateIniFile(port_).p
 void TQuorlinIniData::LoadFromIni() {
     std::string bytes;
     if (!port_.ReadFile(IniFileName(), bytes)) bytes.clear();  // a missing file reads as empty
-    const TIniText file(port_, std::move(bytes));
-    const TIniFile ini(file.Text());
+    const IniText file(port_, std::move(bytes));
+    const IniFile ini(file.Text());
     for (const SettingField& f : kFieldRows) {
         if (f.shape == Shape::AppList) break;
         ReadField(ini, f, *this);
     }
 
     ActivateAppList.clear();
-    const std::vector<std::string> appKeys = ini.ReadKeys(kActivateAppSection, TIniFile::kAllKeys);
+    const std::vector<std::string> appKeys = ini.ReadKeys(kActivateAppSection, IniFile::kAllKeys);
     if (!appKeys.empty()) {
         std::unordered_map<std::string, std::size_t> lineOf;  // folded key -> line
         for (const std::string& key : appKeys) {
@@ -241,7 +241,7 @@ void TQuorlinIniData::LoadFromIni() {
         if (file.Encoding() != TextEncoding::Cp932) {
             // The same line read from the file's own text, when both readings agree on it (a
             // damaged heading may read differently in the two).
-            const TIniFile unicode(port_.TextToUtf8(file.Original(), file.Encoding()));
+            const IniFile unicode(port_.TextToUtf8(file.Original(), file.Encoding()));
             const TextEncoding encoding = file.Encoding();
             std::string own;
             if (unicode.ReadValue(kMainSection, kHistoryKey, own) &&
@@ -259,14 +259,14 @@ void TQuorlinIniData::LoadFromIni() {
     }
 
     Dictionaries.Clear();
-    for (const std::string& key : ini.ReadKeys(kDictionariesSection, TIniFile::kAllKeys)) {
+    for (const std::string& key : ini.ReadKeys(kDictionariesSection, IniFile::kAllKeys)) {
         const std::string text = ini.ReadString(kDictionariesSection, key, std::string());
         if (text.empty()) continue;
         Dictionaries.Add(text);
         Dictionaries.Items(Dictionaries.Count() - 1).SetHandle("0");
     }
 
-    if (GetWindowsKind(port_) == wkWin98) {
+    if (GetWindowsKind(port_) == TWindowsKind::wkWin98) {
         const std::string state =
             port_.GetProfileString(kCompatSection, kCompatKey, std::string(), kCompatValueBytes);
         Compati95 = state == kCompatValue ? 0 : 1;
@@ -278,10 +278,10 @@ void TQuorlinIniData::LoadFromIni() {
 std::vector<WebSearchLine> TQuorlinIniData::ReadWebSearchLines() const {
     std::string bytes;
     if (!port_.ReadFile(IniFileName(), bytes)) bytes.clear();  // a missing file reads as empty
-    return WebSearchLinesOf(TIniFile(TIniText(port_, std::move(bytes)).Text()));
+    return WebSearchLinesOf(IniFile(IniText(port_, std::move(bytes)).Text()));
 }
 
-std::vector<WebSearchLine> WebSearchLinesOf(const TIniFile& ini) {
+std::vector<WebSearchLine> WebSearchLinesOf(const IniFile& ini) {
     std::vector<WebSearchLine> lines;
     if (!ini.SectionExists(kWebSearchSection)) return lines;
     for (int n = 1; n <= kWebSearchKeyCount; ++n) {
@@ -294,7 +294,7 @@ std::vector<WebSearchLine> WebSearchLinesOf(const TIniFile& ini) {
 
 std::string TQuorlinIniData::WriteRecord(const std::string& fileText,
                                          const std::string& history) const {
-    TIniFile ini(fileText);
+    IniFile ini(fileText);
     for (const SettingField& f : kFieldRows) {
         if (f.shape == Shape::AppList)
             WriteActivateAppList(ini, ActivateAppList);
@@ -319,7 +319,7 @@ void TQuorlinIniData::SaveToIni() const {
     const std::string& path = where.path;
     // The message is code page 932 like every box's text; a character of the path that code
     // page 932 lacks shows as the system's nearest one or "?".
-    const TIniWriteError failure(port_.Utf8ToCp932(path) + " に書き込めません");
+    const IniWriteError failure(port_.Utf8ToCp932(path) + " に書き込めません");
 
     // The new content is built from the file's current bytes, so that whatever the record does
     // not own stays as it is; the file is then replaced in one step. A write-protected file is
@@ -327,7 +327,7 @@ void TQuorlinIniData::SaveToIni() const {
     std::string bytes;
     if (port_.FileExists(path) && (port_.IsFileReadOnly(path) || !port_.ReadFile(path, bytes)))
         throw failure;
-    const TIniText file(port_, std::move(bytes));
+    const IniText file(port_, std::move(bytes));
     // A history that code page 932 cannot hold makes a code page 932 file a UTF-8 one.
     const std::string historyCp932 = port_.Utf8ToCp932(History);
     const bool historyFits = port_.Cp932ToUtf8(historyCp932) == History;
@@ -355,7 +355,7 @@ void TQuorlinIniData::SaveToIni() const {
     if (!port_.ReplaceFile(path, FileBytes(port_, file, text, encoding, standIn, History)))
         throw failure;
 
-    if (GetWindowsKind(port_) == wkWin98) {
+    if (GetWindowsKind(port_) == TWindowsKind::wkWin98) {
         const std::string state =
             port_.GetProfileString(kCompatSection, kCompatKey, std::string(), kCompatValueBytes);
         if (Compati95 == 0 && state != kCompatValue) {

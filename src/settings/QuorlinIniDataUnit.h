@@ -14,7 +14,7 @@
 namespace quorlin {
 
 class OsPort;
-class TIniFile;
+class IniFile;
 
 // The section of the settings file that changes and adds web searches, one line per function
 // key: "F1" to "F12".
@@ -32,9 +32,9 @@ constexpr std::size_t kMaxHistory = 30;
 
 // The error SaveToIni raises: "%s に書き込めません" with the file's path (the message in code
 // page 932, the path converted to it for the box).
-class TIniWriteError : public std::runtime_error {
+class IniWriteError : public std::runtime_error {
 public:
-    explicit TIniWriteError(const std::string& message) : std::runtime_error(message) {}
+    explicit IniWriteError(const std::string& message) : std::runtime_error(message) {}
 };
 
 class TQuorlinIniData {
@@ -65,7 +65,7 @@ public:
     // in UTF-8, as the port's file calls take it.
     std::string IniFileName() const;
     void LoadFromIni();
-    void SaveToIni() const;  // throws TIniWriteError
+    void SaveToIni() const;  // throws IniWriteError
     // The settings file's [WebSearch] lines with a value, in key order, read as LoadFromIni
     // reads the file (a Unicode file in code page 932).
     std::vector<WebSearchLine> ReadWebSearchLines() const;
@@ -96,7 +96,7 @@ struct SettingFieldTable {
 constexpr SettingFieldTable kSettingFields{};
 
 // The [WebSearch] lines with a value of a settings file's text, in key order.
-std::vector<WebSearchLine> WebSearchLinesOf(const TIniFile& ini);
+std::vector<WebSearchLine> WebSearchLinesOf(const IniFile& ini);
 
 // Name and value parts of an ActivateAppList line ("name=value").
 std::string ListLineName(const std::string& line);

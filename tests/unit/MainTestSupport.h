@@ -139,7 +139,7 @@ protected:
     // How many pastes were posted to `box`.
     std::size_t Pastes(Wnd box) const {
         std::size_t n = 0;
-        for (const FakeCall& c : desk.Calls("PostMessage"))
+        for (const FakeCall& c : desk.Calls(PortCall::PostMessage))
             n += c.wnd == box && c.a == msg::WM_PASTE;
         return n;
     }

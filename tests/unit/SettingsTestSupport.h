@@ -115,7 +115,7 @@ protected:
     // The message boxes shown so far: "caption\ntext" each.
     std::vector<std::string> Boxes() const {
         std::vector<std::string> out;
-        for (const FakeCall& c : desk.Calls("MessageBox")) out.push_back(c.text);
+        for (const FakeCall& c : desk.Calls(PortCall::MessageBox)) out.push_back(c.text);
         return out;
     }
     static std::string Box(const std::string& text) { return "クォーリン\n" + text; }

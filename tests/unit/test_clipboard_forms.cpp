@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/ClipboardForms.h"
+#include "port/ClipboardForms.h"
 
 namespace quorlin {
 namespace {

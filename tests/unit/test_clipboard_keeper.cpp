@@ -81,7 +81,7 @@ TEST_F(ClipboardKeeperTest, EveryReadableFormatComesBackAndTheUnreadableOneIsLef
     // Put back once only: a second end finds nothing kept.
     desk.ClearLog();
     keeper.RestoreAfterRun(kOwner, true);
-    EXPECT_TRUE(desk.Calls("RestoreClipboard").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::RestoreClipboard).empty());
 }
 
 TEST_F(ClipboardKeeperTest, AnEmptyClipboardComesBackEmpty) {
@@ -146,20 +146,20 @@ TEST_F(ClipboardKeeperTest, ASequenceNumberThatIsBackAtTheWordsButOfAnotherOwner
 }
 
 TEST_F(ClipboardKeeperTest, ContentsThatCannotBeReadAreNotKeptAndTheWordGoesThereAllTheSame) {
-    desk.Fail("SaveClipboard", 1);
+    desk.Fail(PortCall::SaveClipboard, 1);
     ASSERT_TRUE(keeper.PutWord(kOwner, "word", true));
     EXPECT_FALSE(keeper.HasKept());
     keeper.RestoreAfterRun(kOwner, true);
     EXPECT_EQ(desk.clipboardText, "word");
-    EXPECT_TRUE(desk.Calls("RestoreClipboard").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::RestoreClipboard).empty());
 }
 
 TEST_F(ClipboardKeeperTest, AWordThatCannotBePutThereKeepsNothing) {
-    desk.Fail("SetClipboardText", 1);
+    desk.Fail(PortCall::SetClipboardText, 1);
     EXPECT_FALSE(keeper.PutWord(kOwner, "word", true));
     EXPECT_FALSE(keeper.HasKept());
     keeper.RestoreAfterRun(kOwner, true);
-    EXPECT_TRUE(desk.Calls("RestoreClipboard").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::RestoreClipboard).empty());
     EXPECT_EQ(desk.clipboardText, "user text");
 }
 
@@ -178,7 +178,7 @@ TEST_F(ClipboardKeeperTest, TheRestoreIsItsOwnChangeWhileItIsMadeAndUntilTheNext
 
 TEST_F(ClipboardKeeperTest, AFailingRestoreIsNoOwnChangeAndThrowsNothing) {
     ASSERT_TRUE(keeper.PutWord(kOwner, "word", true));
-    desk.Fail("RestoreClipboard", 1);
+    desk.Fail(PortCall::RestoreClipboard, 1);
     keeper.RestoreAfterRun(kOwner, true);
     EXPECT_FALSE(keeper.IsOwnRestore());
     EXPECT_EQ(desk.clipboardText, "word");
@@ -234,7 +234,7 @@ TEST_F(RestoreClipboardTest, WithTheSettingOffTheWordStays) {
     SetUpDicts("");
     TypedSearch("word");
     EXPECT_EQ(desk.clipboardText, "word");
-    EXPECT_TRUE(desk.Calls("SaveClipboard").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::SaveClipboard).empty());
 }
 
 TEST_F(RestoreClipboardTest, ACopyMadeDuringTheSearchStays) {
@@ -262,27 +262,28 @@ TEST_F(RestoreClipboardTest, WithTheWatchOnNothingIsKeptAndTheWordStays) {
     desk.onClipboardChanged = [this] { main->WMDrawClipboard(); };
     TypedSearch("word");
     EXPECT_EQ(Pastes(a.box), 1u);
-    EXPECT_TRUE(desk.Calls("SaveClipboard").empty());
-    EXPECT_TRUE(desk.Calls("RestoreClipboard").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::SaveClipboard).empty());
+    EXPECT_TRUE(desk.Calls(PortCall::RestoreClipboard).empty());
     EXPECT_EQ(desk.clipboardText, "word");
 }
 
 TEST_F(RestoreClipboardTest, TheWatchSwitchedOnDuringTheSearchKeepsTheWord) {
     SetUpDicts("RestoreClipboard=1\r\n");
     during = [this] {
-        if (!main->IniData().DetectClipboardChange) main->MenuCommand(idDetectClipboardChange);
+        if (!main->IniData().DetectClipboardChange)
+            main->MenuCommand(MainMenuId::DetectClipboardChange);
     };
     TypedSearch("word");
-    EXPECT_TRUE(desk.Calls("RestoreClipboard").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::RestoreClipboard).empty());
     EXPECT_EQ(desk.clipboardText, "word");
 }
 
 TEST_F(RestoreClipboardTest, SearchesThatDidNotCopyTheWordPutNothingBack) {
     SetUpDicts("RestoreClipboard=1\r\n");
     // The send hotkey searches the clipboard's text without copying anything.
-    main->WMHotKey(hkSend);
+    main->WMHotKey(HotKeyId::Send);
     EXPECT_EQ(Pastes(a.box), 1u);
-    EXPECT_TRUE(desk.Calls("SaveClipboard").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::SaveClipboard).empty());
     EXPECT_EQ(Current(desk), UserContents());
 }
 
@@ -291,7 +292,7 @@ TEST_F(RestoreClipboardTest, TheRestoreIsNoChangeTheWatchSearchesButTheNextCopyI
     TypedSearch("word");
     ASSERT_EQ(Current(desk), UserContents());
     // The restore's notification comes late (through another viewer) and finds the watch on.
-    main->MenuCommand(idDetectClipboardChange);
+    main->MenuCommand(MainMenuId::DetectClipboardChange);
     main->WMDrawClipboard();
     EXPECT_EQ(Pastes(a.box), 1u);
     EXPECT_EQ(main->cmbWord.items, std::vector<std::string>{"word"});

@@ -90,7 +90,7 @@ TEST(ParseCommandLine, ReadsTheProcessCommandLine) {
     ParseCommandLine(desk, group, word);
     EXPECT_EQ(group, "英語");
     EXPECT_EQ(word, "apple");
-    EXPECT_EQ(desk.Calls("GetCommandLine").size(), 1u);
+    EXPECT_EQ(desk.Calls(PortCall::GetCommandLine).size(), 1u);
 }
 
 }  // namespace

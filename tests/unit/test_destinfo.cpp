@@ -122,7 +122,7 @@ TEST(DestInfo, GroupsRead) {
     };
     for (const auto& c : cases) {
         TQuorlinDestInfo d;
-        d.SetField(TQuorlinDestInfo::fGroupBits, c.bits);
+        d.SetField(TQuorlinDestInfo::Field::fGroupBits, c.bits);
         EXPECT_EQ(d.Groups(), c.groups) << c.bits;
     }
 }
@@ -130,22 +130,22 @@ TEST(DestInfo, GroupsRead) {
 TEST(DestInfo, GroupsWrite) {
     TQuorlinDestInfo d;
     d.SetGroups(GroupBit(0) | GroupBit(1) | GroupBit(16));
-    EXPECT_EQ(d.GetField(TQuorlinDestInfo::fGroupBits), "32769");
+    EXPECT_EQ(d.GetField(TQuorlinDestInfo::Field::fGroupBits), "32769");
     EXPECT_EQ(d.Groups(), GroupBit(0) | GroupBit(1) | GroupBit(16));
     d.SetGroups(GroupBit(17) | GroupBit(20));  // above 16: ignored
-    EXPECT_EQ(d.GetField(TQuorlinDestInfo::fGroupBits), "0");
+    EXPECT_EQ(d.GetField(TQuorlinDestInfo::Field::fGroupBits), "0");
     d.SetGroups(0x1FFFFu);
-    EXPECT_EQ(d.GetField(TQuorlinDestInfo::fGroupBits), "65535");
+    EXPECT_EQ(d.GetField(TQuorlinDestInfo::Field::fGroupBits), "65535");
 }
 
 TEST(DestInfo, ExactCaption) {
     TQuorlinDestInfo d;
     d.SetExactCaption(true);
-    EXPECT_EQ(d.GetField(TQuorlinDestInfo::fExactCaption), "1");
+    EXPECT_EQ(d.GetField(TQuorlinDestInfo::Field::fExactCaption), "1");
     EXPECT_EQ(d.ExactCaption(), 1);
     d.SetExactCaption(false);
-    EXPECT_EQ(d.GetField(TQuorlinDestInfo::fExactCaption), "0");
-    d.SetField(TQuorlinDestInfo::fExactCaption, "yes");
+    EXPECT_EQ(d.GetField(TQuorlinDestInfo::Field::fExactCaption), "0");
+    d.SetField(TQuorlinDestInfo::Field::fExactCaption, "yes");
     EXPECT_EQ(d.ExactCaption(), 0);
 }
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/QuorlinDicGroupUnit.h"
-#include "settings/QuorlinHotKeyUnit.h"
+#include "settings/HotKeyText.h"
 
 namespace quorlin {
 namespace {

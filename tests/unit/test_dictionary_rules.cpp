@@ -21,7 +21,7 @@ const std::string kSrd = "ランダムハウス英語辞典 第2版";
 // The messages posted to one window, as (message, wParam, lParam) triples.
 std::vector<std::vector<std::uint64_t>> PostsTo(const FakeDesktop& desk, Wnd wnd) {
     std::vector<std::vector<std::uint64_t>> out;
-    for (const FakeCall& c : desk.Calls("PostMessage"))
+    for (const FakeCall& c : desk.Calls(PortCall::PostMessage))
         if (c.wnd == wnd) out.push_back({c.a, c.b, c.c});
     return out;
 }
@@ -60,17 +60,17 @@ TEST_F(RulesTest, LongmanGetsAPokeInsteadOfThePaste) {
     Search("take");
     EXPECT_EQ(pokes, std::vector<std::string>{"take"});
     EXPECT_EQ(pokeData, std::vector<std::string>{""});
-    const auto dde = desk.Calls("DdePoke");
+    const auto dde = desk.Calls(PortCall::DdePoke);
     ASSERT_EQ(dde.size(), 1u);
     EXPECT_EQ(dde[0].a, 30000u);
     EXPECT_TRUE(PostsTo(desk, ldoce.box).empty());
     EXPECT_EQ(desk.sleptMs, 0u);
     // Brought forward, with the caption clicked on NT 5 and later.
     bool broughtUp = false;
-    for (const char* fn : {"SetForegroundWindow", "BringWindowToTop"})
+    for (PortCall fn : {PortCall::SetForegroundWindow, PortCall::BringWindowToTop})
         for (const FakeCall& c : desk.Calls(fn)) broughtUp |= c.wnd == ldoce.frame;
     EXPECT_TRUE(broughtUp);
-    EXPECT_EQ(desk.Calls("MouseEvent").size(), 5u);  // two clicks and the way back
+    EXPECT_EQ(desk.Calls(PortCall::MouseEvent).size(), 5u);  // two clicks and the way back
 }
 
 TEST_F(RulesTest, LongmanWithoutActivationStillPokesButDoesNotBringForward) {
@@ -79,8 +79,8 @@ TEST_F(RulesTest, LongmanWithoutActivationStillPokesButDoesNotBringForward) {
                    "ActivateAppBeforeSending=0\r\n"));
     Search("take");
     EXPECT_EQ(pokes.size(), 1u);
-    EXPECT_TRUE(desk.Calls("MouseEvent").empty());
-    for (const FakeCall& c : desk.Calls("BringWindowToTop")) EXPECT_EQ(c.wnd, view.handle);
+    EXPECT_TRUE(desk.Calls(PortCall::MouseEvent).empty());
+    for (const FakeCall& c : desk.Calls(PortCall::BringWindowToTop)) EXPECT_EQ(c.wnd, view.handle);
 }
 
 TEST_F(RulesTest, LongmanTitleWithAnotherFrameClassTakesThePastePath) {
@@ -98,7 +98,7 @@ TEST_F(RulesTest, LongmanNotRunningCostsNothing) {
                    "SendInterval=200\r\nActivateDicAfterward=1\r\n"));
     Search("take");
     EXPECT_TRUE(pokes.empty());
-    EXPECT_TRUE(desk.Calls("DdePoke").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::DdePoke).empty());
     EXPECT_EQ(desk.sleptMs, 200u);
     // The next destination served becomes the first box.
     EXPECT_EQ(desk.foreground, next.frame);
@@ -159,7 +159,7 @@ TEST_F(RulesTest, PdicAtPositionZeroGetsNoKeyPressEither) {
     const FakeDict d = AddDict(kPdic);
     Create(IniWith({Record(kPdic)}, "ChangeEnterFor1stDic=1\r\n"));
     Search("run");
-    EXPECT_TRUE(desk.Calls("KeybdEvent").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::KeybdEvent).empty());
     EXPECT_EQ(PostsTo(desk, d.box).size(), 2u);
 }
 
@@ -210,7 +210,7 @@ protected:
     }
     std::vector<Wnd> Closed() const {
         std::vector<Wnd> out;
-        for (const FakeCall& c : desk.Calls("PostMessage"))
+        for (const FakeCall& c : desk.Calls(PortCall::PostMessage))
             if (c.a == msg::WM_CLOSE) out.push_back(c.wnd);
         return out;
     }
@@ -224,9 +224,10 @@ TEST_F(SrdTest, FocusMovesToTheResultTextAfterEnter) {
     Search("run");
     std::vector<std::string> order;
     for (const FakeCall& c : desk.log) {
-        if (c.fn == "SetFocus") order.push_back(c.wnd == richEdit ? "focus-text" : "focus-box");
-        if (c.fn == "PostMessage" && c.a == msg::WM_KEYUP) order.push_back("enter");
-        if (c.fn == "Sleep" && c.a == 100) order.push_back("wait");
+        if (c.fn == PortCall::SetFocus)
+            order.push_back(c.wnd == richEdit ? "focus-text" : "focus-box");
+        if (c.fn == PortCall::PostMessage && c.a == msg::WM_KEYUP) order.push_back("enter");
+        if (c.fn == PortCall::Sleep && c.a == 100) order.push_back("wait");
     }
     EXPECT_EQ(order, (std::vector<std::string>{"focus-box", "enter", "focus-text", "wait"}));
 }
@@ -272,7 +273,7 @@ TEST_P(SrdSwitchTest, EachSwitchActsAlone) {
     Create(IniWith({Record(kSrd)}, sc.settings));
     Search("zzzz");
     bool focusedText = false;
-    for (const FakeCall& c : desk.Calls("SetFocus")) focusedText |= c.wnd == richEdit;
+    for (const FakeCall& c : desk.Calls(PortCall::SetFocus)) focusedText |= c.wnd == richEdit;
     EXPECT_EQ(focusedText, sc.focusText);
     EXPECT_EQ(Closed(), sc.closeBox ? std::vector<Wnd>{box} : std::vector<Wnd>{});
 }
@@ -304,7 +305,7 @@ TEST_F(RulesTest, MixedListServesEachAsItsRuleSays) {
     EXPECT_EQ(desk.sleptMs, 30u);
     // In list order.
     std::vector<Wnd> pasted;
-    for (const FakeCall& c : desk.Calls("PostMessage"))
+    for (const FakeCall& c : desk.Calls(PortCall::PostMessage))
         if (c.a == msg::EM_SETSEL) pasted.push_back(c.wnd);
     EXPECT_EQ(pasted, (std::vector<Wnd>{cobuild.box, pdic.box, plain.box}));
 }

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "settings/QuorlinHotKeyUnit.h"
+#include "settings/HotKeyText.h"
 
 namespace quorlin {
 namespace {
@@ -56,7 +56,7 @@ TEST(HotKey, HotKeyTextConversions) {
 TEST(HotKey, KeyToHotKeyDisplay) {
     const struct {
         std::uint16_t key;
-        TShiftState shift;  // shift, alt, ctrl
+        ShiftState shift;  // shift, alt, ctrl
         const char* display;
     } cases[] = {
         {'A', {true, false, false}, "Ctrl + Shift + A"},  // Shift alone becomes Ctrl + Shift
@@ -118,7 +118,7 @@ TEST(HotKey, DisplayRoundTripOfWrittenTexts) {
 }
 
 TEST(HotKey, CapturedPressConvertsToSameCombination) {
-    const std::string display = KeyToHotKeyDisplay('K', TShiftState{true, false, true});
+    const std::string display = KeyToHotKeyDisplay('K', ShiftState{true, false, true});
     const std::string text = DisplayToHotKeyText(display);
     EXPECT_EQ(text, "011K");
     EXPECT_EQ(HotKeyTextToModifiers(text), MOD_CONTROL_BIT | MOD_SHIFT_BIT);

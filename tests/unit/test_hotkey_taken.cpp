@@ -15,10 +15,10 @@ using testing_support::SettingsFixture;
 using testing_support::SettingsIni;
 
 constexpr std::uint32_t kModAlt = 1, kModCtrl = 2, kModShift = 4;
-const TShiftState kNone{};
-const TShiftState kCtrl{false, false, true};
-const TShiftState kCtrlShift{true, false, true};
-const TShiftState kCtrlAlt{false, true, true};
+const ShiftState kNone{};
+const ShiftState kCtrl{false, false, true};
+const ShiftState kCtrlShift{true, false, true};
+const ShiftState kCtrlAlt{false, true, true};
 
 class HotKeyTakenTest : public SettingsFixture {
 protected:
@@ -27,7 +27,7 @@ protected:
         desk.heldByOthers.insert({kModCtrl | kModShift, 'F'});
         desk.heldByOthers.insert({kModAlt, 0x78});
     }
-    void Press(SC edit, std::uint16_t key, TShiftState shift) {
+    void Press(SC edit, std::uint16_t key, ShiftState shift) {
         dlg->KeyDown(edit, key, shift);
         dlg->KeyUp(edit, key, shift);
     }
@@ -48,7 +48,7 @@ TEST_F(HotKeyTakenTest, EachCaptureEditShowsItsOwnTextForATakenCombination) {
     struct Step {
         const char* what;
         std::uint16_t key;
-        TShiftState shift;
+        ShiftState shift;
         bool release;  // the key is released afterwards
         const char* shown;
         bool taken;
@@ -56,11 +56,11 @@ TEST_F(HotKeyTakenTest, EachCaptureEditShowsItsOwnTextForATakenCombination) {
     const Step steps[] = {
         {"taken", 'F', kCtrlShift, true, "Ctrl + Shift + F", true},
         {"free", '5', kCtrlAlt, true, "Ctrl + Alt + 5", false},
-        {"taken, F-key", 0x78, TShiftState{false, true, false}, true, "Alt + F9", true},
+        {"taken, F-key", 0x78, ShiftState{false, true, false}, true, "Alt + F9", true},
         {"incomplete", 0x11, kCtrl, false, "Ctrl + ", false},
         {"taken again", 'F', kCtrlShift, true, "Ctrl + Shift + F", true},
         {"cleared by a key without modifiers", 0x2E, kNone, true, "", false},
-        {"Shift alone becomes a taken Ctrl + Shift", 'F', TShiftState{true, false, false}, true,
+        {"Shift alone becomes a taken Ctrl + Shift", 'F', ShiftState{true, false, false}, true,
          "Ctrl + Shift + F", true},
         {"modifiers only, released", 0x10, kCtrlShift, true, "", false},
     };
@@ -85,12 +85,12 @@ TEST_F(HotKeyTakenTest, EachCaptureEditShowsItsOwnTextForATakenCombination) {
 TEST_F(HotKeyTakenTest, TheTrialIsOneRegistrationOnTheDialogsWindowReleasedAtOnce) {
     Open(SettingsIni({}, "SendHotKey=\r\n"));
     Press(SC::edtSendHotKey, '5', kCtrlAlt);
-    const std::vector<FakeCall> registered = desk.Calls("RegisterHotKey");
+    const std::vector<FakeCall> registered = desk.Calls(PortCall::RegisterHotKey);
     ASSERT_EQ(registered.size(), 1u);
     EXPECT_EQ(registered[0].wnd, view.handle);
     EXPECT_EQ(registered[0].b, kModCtrl | kModAlt);
     EXPECT_EQ(registered[0].c, static_cast<std::uint64_t>('5'));
-    const std::vector<FakeCall> released = desk.Calls("UnregisterHotKey");
+    const std::vector<FakeCall> released = desk.Calls(PortCall::UnregisterHotKey);
     ASSERT_EQ(released.size(), 1u);
     EXPECT_EQ(released[0].a, registered[0].a);
     EXPECT_TRUE(desk.hotkeys.empty());
@@ -101,7 +101,7 @@ TEST_F(HotKeyTakenTest, TheTrialIsOneRegistrationOnTheDialogsWindowReleasedAtOnc
     desk.ClearLog();
     dlg->KeyDown(SC::edtSendHotKey, 0x11, kCtrl);
     dlg->KeyDown(SC::edtSendHotKey, 0x12, kCtrlAlt);
-    EXPECT_TRUE(desk.Calls("RegisterHotKey").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::RegisterHotKey).empty());
 }
 
 TEST_F(HotKeyTakenTest, TheTextGoesWhenTheEditIsEmptiedOrGetsAnotherCombination) {
@@ -169,7 +169,7 @@ TEST_F(HotKeyTakenTest, OkIsNotRefusedForATakenCombination) {
     HoldOthers();
     Press(SC::edtSendHotKey, 'F', kCtrlShift);
     dlg->SelectionChanged(SC::cmbDicGroup, 1);
-    Press(SC::edtDicGrpShortcut, 0x78, TShiftState{false, true, false});
+    Press(SC::edtDicGrpShortcut, 0x78, ShiftState{false, true, false});
     ASSERT_TRUE(Shown(SC::edtSendHotKey));
     ASSERT_TRUE(Shown(SC::edtDicGrpShortcut));
     EXPECT_TRUE(dlg->FormCloseQuery(true));

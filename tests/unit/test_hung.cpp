@@ -40,13 +40,13 @@ protected:
     // The boxes that got a paste, in order.
     std::vector<Wnd> Pasted() const {
         std::vector<Wnd> out;
-        for (const FakeCall& c : desk.Calls("PostMessage"))
+        for (const FakeCall& c : desk.Calls(PortCall::PostMessage))
             if (c.a == msg::WM_PASTE) out.push_back(c.wnd);
         return out;
     }
     std::size_t PostsTo(Wnd w) const {
         std::size_t n = 0;
-        for (const FakeCall& c : desk.Calls("PostMessage")) n += c.wnd == w;
+        for (const FakeCall& c : desk.Calls(PortCall::PostMessage)) n += c.wnd == w;
         return n;
     }
     // A window of another program whose thread `thread` handles no messages.
@@ -163,7 +163,7 @@ TEST_F(HungTest, HungWindowInFrontIsNeitherJoinedNorBroughtBack) {
     main->btnSendClick();
     EXPECT_EQ(Pasted(), (std::vector<Wnd>{a.box, h.box, b.box}));
     ExpectNoWaitOnHung();
-    for (const FakeCall& c : desk.Calls("AttachThreadInput")) EXPECT_NE(c.b, 77u);
+    for (const FakeCall& c : desk.Calls(PortCall::AttachThreadInput)) EXPECT_NE(c.b, 77u);
     EXPECT_EQ(desk.responseWaitMs, kAnswerTimeoutMs);  // asked once, remembered for the run
 }
 
@@ -206,7 +206,8 @@ TEST_P(HungDdeTest, HungWindowLeavesTheDdeDictionaryOutOfTheSearch) {
     EXPECT_FALSE(poked);
     EXPECT_EQ(Pasted(), std::vector<Wnd>{b.box});
     ExpectNoWaitOnHung();
-    EXPECT_EQ(desk.Calls("MouseEvent").empty(), serverHung);  // the caption click: if it answers
+    // The caption click: if it answers.
+    EXPECT_EQ(desk.Calls(PortCall::MouseEvent).empty(), serverHung);
     EXPECT_LE(desk.responseWaitMs, kAnswerTimeoutMs + FakeDesktop::kDdeConnectBoundMs);
 }
 
@@ -227,7 +228,7 @@ TEST_F(HungTest, HungNextClipboardViewerHoldsNeitherTheChainNorTheSearch) {
     main->WMDrawClipboard();
     main->WMChangeCBChain(0x30, 0x40);
 
-    const auto sent = desk.Calls("SendMessageTimeout");
+    const auto sent = desk.Calls(PortCall::SendMessageTimeout);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].a, msg::WM_DRAWCLIPBOARD);
     EXPECT_EQ(sent[1].a, msg::WM_CHANGECBCHAIN);
@@ -250,7 +251,7 @@ protected:
         desk.foreground = front;
         desk.ClearLog();
         desk.responseWaitMs = 0;
-        main->WMHotKey(next ? hkNextDic : hkPrevDic);
+        main->WMHotKey(next ? IdOf(HotKeyId::NextDic) : IdOf(HotKeyId::PrevDic));
         return desk.foreground;
     }
 };
@@ -294,14 +295,14 @@ TEST_F(HungHotkeyTest, ActivateApplicationLeavesAHungWindowAlone) {
     desk.Window(h.frame).iconic = true;
     desk.foreground = view.handle;
     desk.ClearLog();
-    main->WMHotKey(hkActivateAppFirst);
+    main->WMHotKey(HotKeyId::ActivateAppFirst);
     EXPECT_EQ(desk.foreground, view.handle);
     EXPECT_TRUE(desk.Window(h.frame).iconic);
-    EXPECT_TRUE(desk.Calls("MouseEvent").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::MouseEvent).empty());
     ExpectNoWaitOnHung();
 
     desk.hungThreads.clear();
-    main->WMHotKey(hkActivateAppFirst);
+    main->WMHotKey(HotKeyId::ActivateAppFirst);
     EXPECT_EQ(desk.foreground, h.frame);
 }
 

@@ -101,7 +101,7 @@ TEST_F(IniDataTest, CreateDefaults) {
     EXPECT_TRUE(d.ShowGroupCombo);
     EXPECT_EQ(d.Width, 225);
     EXPECT_EQ(d.Compati95, 1);
-    EXPECT_TRUE(fake.Calls("ReadFile").empty());
+    EXPECT_TRUE(fake.Calls(PortCall::ReadFile).empty());
 }
 
 TEST_F(IniDataTest, NoFileGivesDefaultsAndSaveCreatesIt) {
@@ -419,16 +419,16 @@ TEST_F(IniDataTest, WriteFailureLeavesFileAndWinIniAlone) {
     d.LoadFromIni();
     d.X = 99;
     d.Compati95 = 0;
-    fake.Fail("ReplaceFile");
+    fake.Fail(PortCall::ReplaceFile);
     fake.ClearLog();
     try {
         d.SaveToIni();
         FAIL() << "no error";
-    } catch (const TIniWriteError& e) {
+    } catch (const IniWriteError& e) {
         EXPECT_EQ(std::string(e.what()), IniPath().string() + " に書き込めません");
     }
     EXPECT_EQ(ReadIni(), before);
-    EXPECT_TRUE(fake.Calls("WriteProfileString").empty());
+    EXPECT_TRUE(fake.Calls(PortCall::WriteProfileString).empty());
     EXPECT_EQ(fake.winIni.count(kCompatKey), 0u);
     EXPECT_EQ(d.X, 99);  // the record is unchanged
     for (const auto& entry : fs::directory_iterator(dir_))
@@ -461,8 +461,8 @@ TEST_F(IniDataTest, UnreadableExistingFileIsNotOverwritten) {
     const std::string before = "[Quorlin]\r\nX=1\r\n[Mine]\r\nm=1\r\n";
     WriteIni(before);
     TQuorlinIniData d(fake);
-    fake.Fail("ReadFile");
-    EXPECT_THROW(d.SaveToIni(), TIniWriteError);
+    fake.Fail(PortCall::ReadFile);
+    EXPECT_THROW(d.SaveToIni(), IniWriteError);
     EXPECT_EQ(ReadIni(), before);
 }
 
@@ -474,7 +474,7 @@ TEST_F(IniDataTest, MissingFolderFailsWithPath) {
     try {
         d.SaveToIni();
         FAIL() << "no error";
-    } catch (const TIniWriteError& e) {
+    } catch (const IniWriteError& e) {
         EXPECT_EQ(std::string(e.what()), (dir_ / "missing" / "Quorlin.ini").string() + " に書き込めません");
     }
     EXPECT_FALSE(fs::exists(dir_ / "missing"));
@@ -510,7 +510,7 @@ TEST_F(IniDataTest, LockedFolderWithWritableFileKeepsHistoryAndSettings) {
     d.History = "new,old";
     d.StartDelay = 300;
     ASSERT_NO_THROW(d.SaveToIni());
-    const auto calls = fake.Calls("ReplaceFile");
+    const auto calls = fake.Calls(PortCall::ReplaceFile);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].c, 1u);  // in place: no temporary file could be made
     TQuorlinIniData again(fake);
@@ -546,10 +546,10 @@ TEST_F(IniDataTest, ReadOnlyFileIsNeverWritten) {
         try {
             d.SaveToIni();
             ADD_FAILURE() << "no error";
-        } catch (const TIniWriteError& e) {
+        } catch (const IniWriteError& e) {
             EXPECT_EQ(std::string(e.what()), IniPath().string() + " に書き込めません");
         }
-        EXPECT_TRUE(fake.Calls("ReplaceFile").empty());
+        EXPECT_TRUE(fake.Calls(PortCall::ReplaceFile).empty());
         EXPECT_TRUE(fake.winIni.empty());  // the later steps are not carried out
         EXPECT_EQ(ReadIni(), before);
         EXPECT_EQ(fs::status(IniPath()).permissions() & fs::perms::owner_write, fs::perms::none);
@@ -736,7 +736,7 @@ TEST_F(IniDataTest, FileWithoutMarkStaysCodePage932) {
     const std::string saved = ReadIni();
     EXPECT_EQ(saved.substr(0, 16), "[Quorlin]\r\nX=1\r\n");
     EXPECT_NE(saved.find("[Other]\r\nk=\xEF\xBB\xBF\x93\xFA\r\n"), std::string::npos);
-    EXPECT_TRUE(fake.Calls("TextToCp932").empty());
+    EXPECT_TRUE(fake.Calls(PortCall::TextToCp932).empty());
 }
 
 TEST_F(IniDataTest, EveryDestinationLoadsAndIsSaved) {
@@ -818,8 +818,8 @@ TEST_F(IniDataTest, OtherSystemsNeverTouchWinIni) {
         EXPECT_EQ(d.Compati95, 2);
         d.Compati95 = 1;
         d.SaveToIni();
-        EXPECT_TRUE(fake.Calls("GetProfileString").empty());
-        EXPECT_TRUE(fake.Calls("WriteProfileString").empty());
+        EXPECT_TRUE(fake.Calls(PortCall::GetProfileString).empty());
+        EXPECT_TRUE(fake.Calls(PortCall::WriteProfileString).empty());
         EXPECT_EQ(fake.winIni[kCompatKey], "0x00000002");
     }
 }
@@ -828,7 +828,7 @@ TEST_F(IniDataTest, CompatibilityValueReadIntoSmallBuffer) {
     UseWindows98();
     TQuorlinIniData d(fake);
     d.LoadFromIni();
-    const auto calls = fake.Calls("GetProfileString");
+    const auto calls = fake.Calls(PortCall::GetProfileString);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].a, 63u);
     EXPECT_EQ(calls[0].text, "Compatibility95\nQuorlin");
@@ -951,7 +951,7 @@ TEST_F(IniDataTest, AppDataFallbackWhenFolderNotWritable) {
     const fs::path appData = dir_ / "appdata";
     fs::create_directories(appData);
     fake.appDataFolder = appData.string();
-    fake.Fail("IsFolderWritable");  // the executable's folder cannot be written
+    fake.Fail(PortCall::IsFolderWritable);  // the executable's folder cannot be written
     const std::string fallback = (appData / "Quorlin" / "Quorlin.ini").string();
 
     TQuorlinIniData d(fake);
@@ -974,7 +974,7 @@ TEST_F(IniDataTest, AppDataFallbackWhenFolderNotWritable) {
 }
 
 TEST_F(IniDataTest, NoAppDataFolderKeepsThePathBesideTheExecutable) {
-    fake.Fail("IsFolderWritable");
+    fake.Fail(PortCall::IsFolderWritable);
     TQuorlinIniData d(fake);
     EXPECT_EQ(d.IniFileName(), IniPath().string());
 }

@@ -27,7 +27,7 @@ TEST(IniFile, UneditedDocumentSerialisesToItsBytes) {
         "   \r\n\t\r\n",
     };
     for (const auto& bytes : files) {
-        const TIniFile ini(bytes);
+        const IniFile ini(bytes);
         EXPECT_EQ(ini.Serialize(), bytes);
     }
 }
@@ -78,7 +78,7 @@ TEST(IniFile, ReadValue) {
         {"value of NUL bytes only is empty", std::string("[Q]\r\nk=\t\0\0\r\n", 12), "Q", "k", true, ""},
     };
     for (const auto& c : cases) {
-        const TIniFile ini(c.file);
+        const IniFile ini(c.file);
         std::string value = "unchanged";
         EXPECT_EQ(ini.ReadValue(c.section, c.key, value), c.found) << c.name;
         if (c.found) {
@@ -89,7 +89,7 @@ TEST(IniFile, ReadValue) {
 }
 
 TEST(IniFile, ReadKeys) {
-    const TIniFile ini("[D]\r\n3=a\r\n; note\r\n 0 = b\r\nplain line\r\n7=\r\n3=c\r\n[E]\r\n[d]\r\n9=x\r\n");
+    const IniFile ini("[D]\r\n3=a\r\n; note\r\n 0 = b\r\nplain line\r\n7=\r\n3=c\r\n[E]\r\n[d]\r\n9=x\r\n");
     EXPECT_EQ(ini.ReadKeys("d"), (Names{"3", "0", "7", "3"}));
     EXPECT_EQ(ini.ReadKeys("E"), Names{});
     EXPECT_TRUE(ini.SectionExists("E"));
@@ -105,7 +105,7 @@ TEST(IniFile, KeyListIsLimitedLikeItsBuffer) {
         name.resize(99, 'k');
         file += name + "=v\r\n";
     }
-    const TIniFile ini(file);
+    const IniFile ini(file);
     const Names names = ini.ReadKeys("S");
     ASSERT_EQ(names.size(), 163u);
     EXPECT_EQ(names.back().substr(0, 4), "1162");
@@ -169,14 +169,14 @@ TEST(IniFile, WriteString) {
          "[A]\r\n[B\r\nk=1\r\n"},
     };
     for (const auto& c : cases) {
-        TIniFile ini(c.before);
+        IniFile ini(c.before);
         ini.WriteString(c.section, c.key, c.value);
         EXPECT_EQ(ini.Serialize(), c.after) << c.name;
     }
 }
 
 TEST(IniFile, EraseSection) {
-    TIniFile ini("[A]\r\na=1\r\n\r\n[D]\r\n0=x\r\n; c\r\n\r\n[B]\r\nb=1\r\n[d]\r\n1=y\r\n");
+    IniFile ini("[A]\r\na=1\r\n\r\n[D]\r\n0=x\r\n; c\r\n\r\n[B]\r\nb=1\r\n[d]\r\n1=y\r\n");
     ini.EraseSection("D");
     EXPECT_EQ(ini.Serialize(), "[A]\r\na=1\r\n\r\n[B]\r\nb=1\r\n");
     EXPECT_FALSE(ini.SectionExists("d"));
@@ -208,11 +208,11 @@ TEST(IniFile, ReplaceSectionKeepsItsPlace) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TIniFile ini(c.before);
+        IniFile ini(c.before);
         ini.ReplaceSection("D", c.entries);
         EXPECT_EQ(ini.Serialize(), c.after);
         // Replacing again with the same keys changes nothing, also after a new parse.
-        TIniFile again(ini.Serialize());
+        IniFile again(ini.Serialize());
         again.ReplaceSection("D", c.entries);
         EXPECT_EQ(again.Serialize(), c.after);
         ini.ReplaceSection("D", c.entries);
@@ -222,10 +222,10 @@ TEST(IniFile, ReplaceSectionKeepsItsPlace) {
 
 TEST(IniFile, KeyWrittenInFrontOfAnEmptyLfLineInACrFile) {
     // CR line breaks, and an empty line ending in LF after the section's content.
-    TIniFile ini("[A]\rk=1\r\n\n[B]\r");
+    IniFile ini("[A]\rk=1\r\n\n[B]\r");
     ini.WriteString("A", "n", "2");
     EXPECT_EQ(ini.Serialize(), "[A]\rk=1\r\nn=2\r\n\n[B]\r");
-    const TIniFile again(ini.Serialize());
+    const IniFile again(ini.Serialize());
     EXPECT_EQ(again.Serialize(), ini.Serialize());
     EXPECT_EQ(again.ReadKeys("A"), (Names{"k", "n"}));
 }
@@ -233,31 +233,31 @@ TEST(IniFile, KeyWrittenInFrontOfAnEmptyLfLineInACrFile) {
 TEST(IniFile, KeyLineEndsLikeTheLineBeforeIt) {
     // Mixed line breaks: the file's first one (LF) goes with the erased section; the written
     // key ends like its neighbour (CR), so that the same edit on the saved file changes nothing.
-    TIniFile ini("[X]\nx=1\n[A]\rk=1\r");
+    IniFile ini("[X]\nx=1\n[A]\rk=1\r");
     ini.EraseSection("X");
     ini.WriteString("A", "n", "2");
     EXPECT_EQ(ini.Serialize(), "[A]\rk=1\rn=2\r");
-    TIniFile again(ini.Serialize());
+    IniFile again(ini.Serialize());
     again.WriteString("A", "n", "2");
     EXPECT_EQ(again.Serialize(), ini.Serialize());
 }
 
 TEST(IniFile, EraseLastSectionWithoutBreakThenAppend) {
-    TIniFile ini("[A]\r\na=1\r\n[B]\r\nb=1");
+    IniFile ini("[A]\r\na=1\r\n[B]\r\nb=1");
     ini.EraseSection("B");
     ini.WriteString("C", "c", "1");
     EXPECT_EQ(ini.Serialize(), "[A]\r\na=1\r\n[C]\r\nc=1\r\n");
 }
 
 TEST(IniFile, EditedDocumentReadsLikeItsReparsedBytes) {
-    TIniFile ini("[A]\r\nk=1\r\n\r\n[B]\r\nx=1");
+    IniFile ini("[A]\r\nk=1\r\n\r\n[B]\r\nx=1");
     ini.WriteString("A", "k", "2");
     ini.WriteString("A", "n", " padded ");
     ini.WriteString("B", "y", "3");
     ini.WriteString("C", "z", "4");
     ini.EraseSection("B");
     ini.WriteString("B", "w", "5");
-    const TIniFile again(ini.Serialize());
+    const IniFile again(ini.Serialize());
     EXPECT_EQ(again.Serialize(), ini.Serialize());
     for (const auto& [section, key] : std::vector<std::pair<std::string, std::string>>{
              {"A", "k"}, {"A", "n"}, {"B", "x"}, {"B", "y"}, {"B", "w"}, {"C", "z"}}) {

@@ -51,7 +51,7 @@ TEST(IniText, EncodingFollowsTheMark) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const TIniText t(fake, c.bytes);
+        const IniText t(fake, c.bytes);
         EXPECT_EQ(t.Encoding(), c.encoding);
         EXPECT_EQ(t.Text(), c.text);
         EXPECT_EQ(t.Encode(t.Text()), c.bytes);  // unchanged text: the same bytes
@@ -66,7 +66,7 @@ TEST(IniText, LinesThatReadTheSameKeepTheirBytes) {
         SCOPED_TRACE(utf16 ? "UTF-16 LE" : "UTF-8");
         const std::string mark = utf16 ? "\xFF\xFE" : "\xEF\xBB\xBF";
         const auto enc = [&](const std::string& s) { return utf16 ? Utf16Le(s) : s; };
-        const TIniText t(fake, mark + enc(body));
+        const IniText t(fake, mark + enc(body));
         ASSERT_EQ(t.Text(), "[A]\r\nkeep=caf?\r\nk=1\r\n[B]\rlast=caf?");
         // k changes, a line is added, the last line gets a break: only those are converted.
         const std::string edited = "[A]\r\nkeep=caf?\r\nk=2\r\nnew=\x93\xFA\r\n[B]\rlast=caf?\r";
@@ -78,7 +78,7 @@ TEST(IniText, LinesThatReadTheSameKeepTheirBytes) {
 TEST(IniText, OddUtf16LengthStillWritesEveryLine) {
     FakeDesktop fake;
     const std::string bytes = "\xFF\xFE" + Utf16Le("[A]\r\nk=1\r\n") + std::string("\x41", 1);
-    const TIniText t(fake, bytes);
+    const IniText t(fake, bytes);
     EXPECT_EQ(t.Text(), "[A]\r\nk=1\r\n");
     EXPECT_EQ(t.Encode("[A]\r\nk=2\r\n"), "\xFF\xFE" + Utf16Le("[A]\r\nk=2\r\n"));
 }

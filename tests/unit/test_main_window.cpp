@@ -110,9 +110,9 @@ TEST_F(MainWindowTest, SizingStopsWhereTheWordBoxKeepsItsMinimumWidthAtEveryDpi)
 TEST_F(MainWindowTest, CreationAppliesTheSettings) {
     Create("[Quorlin]\r\nStayOnTop=0\r\nDetectClipboardChange=1\r\nFontName=Arial\r\n"
            "FontSize=12\r\n");
-    EXPECT_FALSE(main->FindMenuItem(idAlwaysOnTop)->checked);
-    EXPECT_TRUE(main->FindMenuItem(idDetectClipboardChange)->checked);
-    const auto topmost = desk.Calls("SetTopmost");
+    EXPECT_FALSE(main->FindMenuItem(MainMenuId::AlwaysOnTop)->checked);
+    EXPECT_TRUE(main->FindMenuItem(MainMenuId::DetectClipboardChange)->checked);
+    const auto topmost = desk.Calls(PortCall::SetTopmost);
     ASSERT_EQ(topmost.size(), 1u);
     EXPECT_EQ(topmost[0].a, 0u);
     for (const FontSpec* f : {&main->cmbWord.font, &main->btnSend.font, &main->cmbGroupName.font})
@@ -174,40 +174,40 @@ TEST_F(MainWindowTest, CloseWithAReadOnlyFileClosesSilentlyAndLeavesIt) {
     std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::replace);
     EXPECT_TRUE(canClose);
-    EXPECT_TRUE(desk.Calls("MessageBox").empty());
-    EXPECT_TRUE(desk.Calls("ReplaceFile").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::MessageBox).empty());
+    EXPECT_TRUE(desk.Calls(PortCall::ReplaceFile).empty());
     EXPECT_EQ(ReadIni(), before);
 }
 
 TEST_F(MainWindowTest, CloseWithAnUnwritableFileClosesSilently) {
     Create("[Quorlin]\r\nX=1\r\n");
     const std::string before = ReadIni();
-    desk.Fail("ReplaceFile");
+    desk.Fail(PortCall::ReplaceFile);
     bool canClose = false;
     main->FormCloseQuery(canClose);
     EXPECT_TRUE(canClose);
-    EXPECT_TRUE(desk.Calls("MessageBox").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::MessageBox).empty());
     EXPECT_EQ(ReadIni(), before);
 }
 
 TEST_F(MainWindowTest, AlwaysOnTopToggles) {
     Create();
-    ASSERT_TRUE(main->FindMenuItem(idAlwaysOnTop)->checked);
+    ASSERT_TRUE(main->FindMenuItem(MainMenuId::AlwaysOnTop)->checked);
     desk.ClearLog();
-    main->MenuCommand(idAlwaysOnTop);
+    main->MenuCommand(MainMenuId::AlwaysOnTop);
     EXPECT_FALSE(main->IniData().StayOnTop);
-    EXPECT_FALSE(main->FindMenuItem(idAlwaysOnTop)->checked);
-    ASSERT_EQ(desk.Calls("SetTopmost").size(), 1u);
-    EXPECT_EQ(desk.Calls("SetTopmost")[0].a, 0u);
-    main->MenuCommand(idAlwaysOnTop);
+    EXPECT_FALSE(main->FindMenuItem(MainMenuId::AlwaysOnTop)->checked);
+    ASSERT_EQ(desk.Calls(PortCall::SetTopmost).size(), 1u);
+    EXPECT_EQ(desk.Calls(PortCall::SetTopmost)[0].a, 0u);
+    main->MenuCommand(MainMenuId::AlwaysOnTop);
     EXPECT_TRUE(main->IniData().StayOnTop);
 }
 
 // The version is the one project() in CMakeLists.txt sets, handed to this test separately.
 TEST_F(MainWindowTest, AboutBoxShowsTheSixLines) {
     Create();
-    main->MenuCommand(idAbout);
-    const auto boxes = desk.Calls("MessageBox");
+    main->MenuCommand(MainMenuId::About);
+    const auto boxes = desk.Calls(PortCall::MessageBox);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].a, mb::OK | mb::ICONINFORMATION);
     EXPECT_EQ(boxes[0].text,
@@ -220,7 +220,7 @@ TEST_F(MainWindowTest, AboutBoxShowsTheSixLines) {
 
 TEST_F(MainWindowTest, HelpOpensThePageBesideTheExecutable) {
     Create();
-    main->MenuCommand(idHelp);
+    main->MenuCommand(MainMenuId::Help);
     ASSERT_EQ(desk.shellOpened.size(), 1u);
     EXPECT_EQ(desk.shellOpened[0], (dir / "Quorlin.html").string());
 }
@@ -229,9 +229,9 @@ TEST_F(MainWindowTest, HelpThatCannotBeOpenedSaysSoWithItsPath) {
     // As in a system where no program opens .html files.
     Create();
     desk.ClearLog();
-    desk.Fail("ShellOpen");
-    main->MenuCommand(idHelp);
-    const auto boxes = desk.Calls("MessageBox");
+    desk.Fail(PortCall::ShellOpen);
+    main->MenuCommand(MainMenuId::Help);
+    const auto boxes = desk.Calls(PortCall::MessageBox);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].wnd, view.handle);
     EXPECT_EQ(boxes[0].a, mb::OK | mb::ICONERROR);
@@ -241,7 +241,7 @@ TEST_F(MainWindowTest, HelpThatCannotBeOpenedSaysSoWithItsPath) {
 
 TEST_F(MainWindowTest, ExitRequestsClose) {
     Create();
-    main->MenuCommand(idExit);
+    main->MenuCommand(MainMenuId::Exit);
     EXPECT_EQ(view.closeRequests, 1);
 }
 

@@ -30,7 +30,7 @@ protected:
     }
     std::size_t PendingPosts() const {
         std::size_t n = 0;
-        for (const FakeCall& c : desk.Calls("PostMessage"))
+        for (const FakeCall& c : desk.Calls(PortCall::PostMessage))
             n += c.wnd == view.handle && c.a == msg::WM_PENDINGSEARCH;
         return n;
     }
@@ -51,7 +51,7 @@ TEST_F(RunningSearchTest, ClipboardChangesDuringTheWaitsAreSearchedAfterTheRunIn
         searching = main->IsSearching();
         CopyElsewhere("second");
         CopyElsewhere("third");
-        for (const FakeCall& c : desk.Calls("SendMessageTimeout"))
+        for (const FakeCall& c : desk.Calls(PortCall::SendMessageTimeout))
             passedOnDuringRun += c.wnd == 0x555 && c.a == msg::WM_DRAWCLIPBOARD;
     });
     desk.ClearLog();
@@ -76,7 +76,7 @@ TEST_F(RunningSearchTest, ClipboardChangesDuringTheWaitsAreSearchedAfterTheRunIn
     EXPECT_EQ(Pastes(a.box), 3u);
     EXPECT_EQ(Pastes(b.box), 3u);
     // Clipboard-triggered: none of them copied the word again.
-    EXPECT_EQ(desk.Calls("SetClipboardText").size(), 0u);
+    EXPECT_EQ(desk.Calls(PortCall::SetClipboardText).size(), 0u);
 }
 
 TEST_F(RunningSearchTest, AClickDuringTheWaitsSearchesAfterTheRun) {
@@ -156,7 +156,7 @@ TEST_P(WaitCapTest, StartDelayAndSendIntervalWaitAtMostThirtySeconds) {
     main->WordTextChanged("w");
     desk.ClearLog();
     main->btnSendClick();
-    const auto sleeps = desk.Calls("Sleep");
+    const auto sleeps = desk.Calls(PortCall::Sleep);
     ASSERT_EQ(sleeps.size(), 2u);
     EXPECT_EQ(sleeps[0].a, c.waited);
     EXPECT_EQ(sleeps[1].a, c.waited);

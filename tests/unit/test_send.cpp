@@ -21,14 +21,14 @@ constexpr std::uint32_t kScan = 0x1C;
 std::string Show(const FakeCall& c) {
     std::ostringstream s;
     s << c.fn << ' ' << std::hex << c.wnd;
-    if (c.fn == "PostMessage" || c.fn == "KeybdEvent" || c.fn == "AttachThreadInput")
+    if (c.fn == PortCall::PostMessage || c.fn == PortCall::KeybdEvent ||
+        c.fn == PortCall::AttachThreadInput)
         s << ' ' << c.a << ' ' << c.b << ' ' << c.c;
-    if (c.fn == "Sleep") s << ' ' << std::dec << c.a;
+    if (c.fn == PortCall::Sleep) s << ' ' << std::dec << c.a;
     return s.str();
 }
 
-FakeCall C(const std::string& fn, Wnd wnd, std::uint64_t a = 0, std::uint64_t b = 0,
-           std::uint64_t c = 0) {
+FakeCall C(PortCall fn, Wnd wnd, std::uint64_t a = 0, std::uint64_t b = 0, std::uint64_t c = 0) {
     FakeCall call;
     call.fn = fn;
     call.wnd = wnd;
@@ -40,9 +40,9 @@ FakeCall C(const std::string& fn, Wnd wnd, std::uint64_t a = 0, std::uint64_t b 
 
 // The log restricted to what the dictionaries and the user can observe.
 std::vector<std::string> Trace(const FakeDesktop& desk,
-                               std::set<std::string> fns = {"PostMessage", "KeybdEvent",
-                                                            "SetFocus", "SetForegroundWindow",
-                                                            "Sleep"}) {
+                               std::set<PortCall> fns = {
+                                   PortCall::PostMessage, PortCall::KeybdEvent, PortCall::SetFocus,
+                                   PortCall::SetForegroundWindow, PortCall::Sleep}) {
     std::vector<std::string> out;
     for (const FakeCall& c : desk.log)
         if (fns.count(c.fn) && c.result) out.push_back(Show(c));
@@ -57,15 +57,15 @@ std::vector<std::string> Shown(std::initializer_list<FakeCall> calls) {
 
 // The four posted messages of one ordinary pass.
 std::vector<FakeCall> PastePosts(Wnd box) {
-    return {C("PostMessage", box, msg::EM_SETSEL, 0, kMinusOne),
-            C("PostMessage", box, msg::WM_PASTE, 0, 0),
-            C("PostMessage", box, msg::WM_KEYDOWN, vk::RETURN, kScan << 16),
-            C("PostMessage", box, msg::WM_KEYUP, vk::RETURN, (kScan << 16) + 0xC0000000u)};
+    return {C(PortCall::PostMessage, box, msg::EM_SETSEL, 0, kMinusOne),
+            C(PortCall::PostMessage, box, msg::WM_PASTE, 0, 0),
+            C(PortCall::PostMessage, box, msg::WM_KEYDOWN, vk::RETURN, kScan << 16),
+            C(PortCall::PostMessage, box, msg::WM_KEYUP, vk::RETURN, (kScan << 16) + 0xC0000000u)};
 }
 
 std::vector<std::string> Posts(const FakeDesktop& desk, Wnd box) {
     std::vector<std::string> out;
-    for (const FakeCall& c : desk.Calls("PostMessage"))
+    for (const FakeCall& c : desk.Calls(PortCall::PostMessage))
         if (c.wnd == box) out.push_back(Show(c));
     return out;
 }
@@ -89,14 +89,14 @@ TEST_F(SendTest, OneDestinationGetsTheExactSequence) {
 
     // The dictionary comes to the front when its box is found and once more with the input
     // joined; at the end the main window comes back the same way.
-    std::vector<std::string> expected = Shown({C("Sleep", 0, 700),
-                                               C("SetForegroundWindow", a.frame),
-                                               C("SetForegroundWindow", a.frame),
-                                               C("SetFocus", a.box)});
+    std::vector<std::string> expected = Shown({C(PortCall::Sleep, 0, 700),
+                                               C(PortCall::SetForegroundWindow, a.frame),
+                                               C(PortCall::SetForegroundWindow, a.frame),
+                                               C(PortCall::SetFocus, a.box)});
     for (const FakeCall& c : PastePosts(a.box)) expected.push_back(Show(c));
     for (const std::string& s :
-         Shown({C("Sleep", 0, 300), C("SetForegroundWindow", mainWnd),
-                C("SetForegroundWindow", mainWnd)}))
+         Shown({C(PortCall::Sleep, 0, 300), C(PortCall::SetForegroundWindow, mainWnd),
+                C(PortCall::SetForegroundWindow, mainWnd)}))
         expected.push_back(s);
     EXPECT_EQ(Trace(desk), expected);
 
@@ -104,7 +104,7 @@ TEST_F(SendTest, OneDestinationGetsTheExactSequence) {
     EXPECT_EQ(main->IniData().Dictionaries.Items(0).Handle(), std::to_string(a.box));
     EXPECT_TRUE(main->btnSend.enabled);
     // Our thread was attached to the dictionary's for the pass and detached again.
-    const auto attaches = desk.Calls("AttachThreadInput");
+    const auto attaches = desk.Calls(PortCall::AttachThreadInput);
     ASSERT_GE(attaches.size(), 2u);
     EXPECT_TRUE(desk.attached.empty());
     bool attachedOurs = false, detachedOurs = false;
@@ -126,7 +126,7 @@ TEST_F(SendTest, SeveralDestinationsInListOrderWithWaits) {
     Search("word");
 
     std::vector<Wnd> order;
-    for (const FakeCall& call : desk.Calls("PostMessage"))
+    for (const FakeCall& call : desk.Calls(PortCall::PostMessage))
         if (call.a == msg::WM_PASTE) order.push_back(call.wnd);
     EXPECT_EQ(order, (std::vector<Wnd>{b.box, a.box, c.box}));
     for (Wnd box : {a.box, b.box, c.box}) {
@@ -189,7 +189,7 @@ TEST_F(SendTest, MatchingStoredHandleIsUsedWithoutTheOffsets) {
     desk.Window(a.box).rect = {600, 600, 700, 620};
     Search("two");
     EXPECT_EQ(Posts(desk, a.box).size(), 4u);
-    EXPECT_TRUE(desk.Calls("WindowFromPoint").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::WindowFromPoint).empty());
 }
 
 TEST_F(SendTest, MissingDestinationCostsNoWait) {
@@ -257,7 +257,7 @@ TEST_F(SendTest, FailedAttachmentSkipsWithoutWait) {
     desk.ClearLog();
     desk.sleptMs = 0;
     // ForceBringToTop's own attachment comes first; fail ours (from the current thread).
-    desk.Fail("AttachThreadInput", -1);
+    desk.Fail(PortCall::AttachThreadInput, -1);
     main->btnSendClick();
     EXPECT_TRUE(Posts(desk, a.box).empty());
     EXPECT_TRUE(Posts(desk, b.box).empty());
@@ -271,7 +271,7 @@ TEST_F(SendTest, FailedFocusSkipsThePostsAndTheWaitButDetaches) {
     main->WordTextChanged("w");
     desk.ClearLog();
     desk.sleptMs = 0;
-    desk.Fail("SetFocus", 1);
+    desk.Fail(PortCall::SetFocus, 1);
     main->btnSendClick();
     EXPECT_TRUE(Posts(desk, a.box).empty());
     EXPECT_EQ(desk.sleptMs, 0u);
@@ -283,10 +283,11 @@ TEST_F(SendTest, KeyPressEnterOnlyForListPositionZero) {
     const FakeDict b = AddDict("Dict B", "DictFrame", "Edit", 400, 0);
     Create(IniWith({Record("Dict A"), Record("Dict B")}, "ChangeEnterFor1stDic=1\r\n"));
     Search("w");
-    const auto keys = desk.Calls("KeybdEvent");
+    const auto keys = desk.Calls(PortCall::KeybdEvent);
     ASSERT_EQ(keys.size(), 2u);
-    EXPECT_EQ(Show(keys[0]), Show(C("KeybdEvent", 0, vk::RETURN, kScan, 0)));
-    EXPECT_EQ(Show(keys[1]), Show(C("KeybdEvent", 0, vk::RETURN, kScan, input::KEYEVENTF_KEYUP)));
+    EXPECT_EQ(Show(keys[0]), Show(C(PortCall::KeybdEvent, 0, vk::RETURN, kScan, 0)));
+    EXPECT_EQ(Show(keys[1]),
+              Show(C(PortCall::KeybdEvent, 0, vk::RETURN, kScan, input::KEYEVENTF_KEYUP)));
     EXPECT_EQ(Posts(desk, a.box).size(), 2u);  // select and paste only
     EXPECT_EQ(Posts(desk, b.box).size(), 4u);
 }
@@ -297,7 +298,7 @@ TEST_F(SendTest, KeyPressEnterNotWhenPositionZeroIsOutsideTheGroup) {
     Create(IniWith({Record("Dict A", "1"), Record("Dict B", "2")},
                    "ChangeEnterFor1stDic=1\r\nActiveGroup=2\r\n"));
     Search("w");
-    EXPECT_TRUE(desk.Calls("KeybdEvent").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::KeybdEvent).empty());
     EXPECT_TRUE(Posts(desk, a.box).empty());
     EXPECT_EQ(Posts(desk, b.box).size(), 4u);
 }
@@ -310,14 +311,14 @@ TEST_F(SendTest, WithoutActivationOnlyPostsAndWaits) {
     std::vector<std::string> expected;
     for (const FakeCall& c : PastePosts(a.box)) expected.push_back(Show(c));
     EXPECT_EQ(Posts(desk, a.box), expected);
-    EXPECT_TRUE(desk.Calls("SetFocus").empty());
-    EXPECT_TRUE(desk.Calls("KeybdEvent").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::SetFocus).empty());
+    EXPECT_TRUE(desk.Calls(PortCall::KeybdEvent).empty());
     // Only FindTargetControl's bring-to-top joins this thread's input, for its request, and it
     // has undone that before the posts.
     bool joined = false;
     for (const FakeCall& c : desk.log) {
-        if (c.fn == "AttachThreadInput" && c.a == desk.currentThread) joined = c.c == 1;
-        if (c.fn == "PostMessage") EXPECT_FALSE(joined);
+        if (c.fn == PortCall::AttachThreadInput && c.a == desk.currentThread) joined = c.c == 1;
+        if (c.fn == PortCall::PostMessage) EXPECT_FALSE(joined);
     }
     EXPECT_EQ(desk.sleptMs, 50u);
 }
@@ -330,7 +331,7 @@ TEST_F(SendTest, HungDictionaryIsSkippedBeforeAttaching) {
     Search("w");
     EXPECT_TRUE(Posts(desk, a.box).empty());
     EXPECT_EQ(Posts(desk, b.box).size(), 4u);
-    for (const FakeCall& c : desk.Calls("AttachThreadInput"))
+    for (const FakeCall& c : desk.Calls(PortCall::AttachThreadInput))
         EXPECT_FALSE(c.a == desk.currentThread && c.b == a.thread);
 }
 
@@ -398,7 +399,7 @@ TEST_F(SendTest, ClipboardThatCannotBeOpenedStopsBeforeSending) {
     const FakeDict a = AddDict("Dict A");
     Create(IniWith({Record("Dict A")}));
     main->WordTextChanged("w");
-    desk.Fail("SetClipboardText", 1);
+    desk.Fail(PortCall::SetClipboardText, 1);
     EXPECT_THROW(main->btnSendClick(), std::runtime_error);
     EXPECT_TRUE(Posts(desk, a.box).empty());
     EXPECT_EQ(main->cmbWord.items.size(), 1u);  // the history is already updated
@@ -416,7 +417,7 @@ TEST_F(SendTest, NonNumericHandleStopsTheRunAndEnablesTheButton) {
     EXPECT_TRUE(Posts(desk, b.box).empty());
     EXPECT_TRUE(main->btnSend.enabled);
     // Dict A's two (box found, input joined) and no final step.
-    EXPECT_EQ(desk.Calls("SetForegroundWindow").size(), 2u);
+    EXPECT_EQ(desk.Calls(PortCall::SetForegroundWindow).size(), 2u);
 }
 
 struct FinalCase {
@@ -441,7 +442,7 @@ TEST_P(SendFinalTest, FinalForeground) {
                    std::string("ActivateDicAfterward=") + (fc.dicAfterward ? "1" : "0") + "\r\n"));
     desk.foreground = saved;
     Search("w");
-    const auto fg = desk.Calls("SetForegroundWindow");
+    const auto fg = desk.Calls(PortCall::SetForegroundWindow);
     ASSERT_FALSE(fg.empty());
     EXPECT_EQ(fg.back().wnd, fc.firstDictInFront ? a.frame : saved);
     EXPECT_EQ(desk.foreground, fc.firstDictInFront ? a.frame : saved);

@@ -84,11 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"AttachFails",
                  [](ReportTest&, FakeDesktop& desk, const FakeDict&) {
                      // ForceBringToTop's own attachment comes first: every one fails.
-                     desk.Fail("AttachThreadInput", -1);
+                     desk.Fail(PortCall::AttachThreadInput, -1);
                  },
                  SendOutcome::NoInput},
         KindCase{"FocusFails",
-                 [](ReportTest&, FakeDesktop& desk, const FakeDict&) { desk.Fail("SetFocus", 1); },
+                 [](ReportTest&, FakeDesktop& desk, const FakeDict&) {
+                     desk.Fail(PortCall::SetFocus, 1);
+                 },
                  SendOutcome::NoInput}),
     [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
 
@@ -108,7 +110,7 @@ TEST_F(ReportTest, AnElevatedDictionaryGetsNothingPosted) {
     Create(IniWith({Record("Dict A")}));
     Search("word");
     EXPECT_EQ(Pastes(d.box), 0u);
-    for (const FakeCall& c : desk.Calls("AttachThreadInput")) EXPECT_NE(c.b, d.thread);
+    for (const FakeCall& c : desk.Calls(PortCall::AttachThreadInput)) EXPECT_NE(c.b, d.thread);
     EXPECT_EQ(Report().receipts.at(0).outcome, SendOutcome::Elevated);
 }
 

@@ -37,7 +37,7 @@ protected:
             hotkeysWhileOpen = desk.hotkeys.size();
             if (edit) edit(d);
             const bool ok = finish(d, v);
-            boxesBeforeClose = desk.Calls("MessageBox").size();
+            boxesBeforeClose = desk.Calls(PortCall::MessageBox).size();
             return ok;
         };
         main->mnuSettingsClick();
@@ -50,7 +50,7 @@ TEST_F(ExchangeTest, OkAppliesANewSendHotkeyAtOnce) {
     Create(IniWith({Record("D")}));
     ASSERT_EQ(desk.hotkeys[1].key, static_cast<std::uint32_t>('F'));
     Exchange([](TQuorlinSettings& d) {
-        d.KeyDown(SC::edtSendHotKey, 'Q', TShiftState{false, true, true});
+        d.KeyDown(SC::edtSendHotKey, 'Q', ShiftState{false, true, true});
     });
     EXPECT_EQ(hotkeysWhileOpen, 0u);  // no global hotkeys while the dialog is open
     EXPECT_EQ(main->IniData().SendHotKey, "110Q");
@@ -69,13 +69,13 @@ TEST_F(ExchangeTest, CancelChangesNothingAndGivesTheHotkeysBack) {
     Exchange([](TQuorlinSettings& d) {
         d.CheckClicked(SC::chkStayOnTop, false);
         d.TextChanged(SC::edtStartDelay, "9.0");
-        d.KeyDown(SC::edtSendHotKey, 'Q', TShiftState{false, true, true});
+        d.KeyDown(SC::edtSendHotKey, 'Q', ShiftState{false, true, true});
     }, PressCancel);
     EXPECT_EQ(hotkeysWhileOpen, 0u);
     EXPECT_TRUE(main->IniData().StayOnTop);
     EXPECT_EQ(main->IniData().StartDelay, 100);
     EXPECT_EQ(main->IniData().SendHotKey, "011F");
-    EXPECT_TRUE(desk.Calls("ReplaceFile").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::ReplaceFile).empty());
     EXPECT_EQ(ReadIni(), before);
     ASSERT_EQ(desk.hotkeys.size(), hotkeys.size());
     for (const auto& h : hotkeys) {
@@ -89,10 +89,10 @@ TEST_F(ExchangeTest, AFailedRegistrationIsReportedAfterTheDialogClosed) {
     desk.heldByOthers.insert({kCtrlAlt, 'Q'});
     desk.ClearLog();
     Exchange([](TQuorlinSettings& d) {
-        d.KeyDown(SC::edtSendHotKey, 'Q', TShiftState{false, true, true});
+        d.KeyDown(SC::edtSendHotKey, 'Q', ShiftState{false, true, true});
     });
     EXPECT_EQ(boxesBeforeClose, 0u);
-    const std::vector<FakeCall> boxes = desk.Calls("MessageBox");
+    const std::vector<FakeCall> boxes = desk.Calls(PortCall::MessageBox);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "クォーリン\n「送信」のホットキー登録に失敗しました。");
     EXPECT_EQ(boxes[0].a, mb::OK);
@@ -104,7 +104,7 @@ TEST_F(ExchangeTest, ShowGroupComboChangesTheWindowAtOnce) {
     ASSERT_TRUE(main->cmbGroupName.visible);
     Exchange([](TQuorlinSettings& d) { d.CheckClicked(SC::chkShowGroupCombo, false); });
     EXPECT_FALSE(main->cmbGroupName.visible);
-    EXPECT_TRUE(main->FindMenuItem(idDicGrpRoot)->visible);
+    EXPECT_TRUE(main->FindMenuItem(MainMenuId::DicGrpRoot)->visible);
     EXPECT_EQ(main->caption, "クォーリン - すべての辞書");
     EXPECT_LT(view.ClientHeight(), tall);
     Exchange([](TQuorlinSettings& d) { d.CheckClicked(SC::chkShowGroupCombo, true); });
@@ -137,8 +137,8 @@ TEST_F(ExchangeTest, AlwaysOnTopAndClipboardMarksFollowTheSettings) {
         d.CheckClicked(SC::chkDetectClipboardChange, true);
     });
     EXPECT_FALSE(desk.topmost.count(view.handle));
-    EXPECT_FALSE(main->FindMenuItem(idAlwaysOnTop)->checked);
-    EXPECT_TRUE(main->FindMenuItem(idDetectClipboardChange)->checked);
+    EXPECT_FALSE(main->FindMenuItem(MainMenuId::AlwaysOnTop)->checked);
+    EXPECT_TRUE(main->FindMenuItem(MainMenuId::DetectClipboardChange)->checked);
     EXPECT_TRUE(main->IniData().DetectClipboardChange);
 }
 
@@ -153,7 +153,7 @@ TEST_F(ExchangeTest, AGroupThatLostItsLastMemberDisappearsAndGroupZeroBecomesAct
     EXPECT_EQ(main->cmbGroupName.items, std::vector<std::string>{"すべての辞書"});
     EXPECT_EQ(main->cmbGroupName.itemIndex, 0);
     EXPECT_EQ(main->IniData().ActiveGroup, 0);
-    EXPECT_EQ(main->FindMenuItem(idDicGrpRoot)->items.size(), 1u);
+    EXPECT_EQ(main->FindMenuItem(MainMenuId::DicGrpRoot)->items.size(), 1u);
 }
 
 TEST_F(ExchangeTest, SettingsNoPageShowsKeepTheirValuesFromWhileTheDialogWasOpen) {

@@ -173,16 +173,16 @@ TEST_F(SettingsFixture, CancelStoresAndWritesNothing) {
     dlg->Click(SC::btnDelete);
     EXPECT_TRUE(dlg->FormCloseQuery(false));
     EXPECT_FALSE(IniExists());
-    EXPECT_TRUE(desk.Calls("ReplaceFile").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::ReplaceFile).empty());
     ExpectSameSettings(dlg->GetIniData(), *source);
 }
 
 TEST_F(SettingsFixture, FailedSaveShowsTheErrorAndKeepsTheDialogOpen) {
     Open(FullIni());
     dlg->CheckClicked(SC::chkStayOnTop, true);
-    desk.Fail("ReplaceFile");
+    desk.Fail(PortCall::ReplaceFile);
     EXPECT_FALSE(dlg->FormCloseQuery(true));
-    const std::vector<FakeCall> boxes = desk.Calls("MessageBox");
+    const std::vector<FakeCall> boxes = desk.Calls(PortCall::MessageBox);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, Box(IniPath() + " に書き込めません"));
     EXPECT_EQ(boxes[0].a, mb::OK | mb::ICONERROR);
@@ -248,7 +248,7 @@ TEST_F(SettingsFixture, ChecksOnOkAsOneTable) {
         Open(ini);
         c.edit(*dlg);
         const bool closed = dlg->FormCloseQuery(true);
-        const std::vector<FakeCall> boxes = desk.Calls("MessageBox");
+        const std::vector<FakeCall> boxes = desk.Calls(PortCall::MessageBox);
         if (c.message.empty()) {
             EXPECT_TRUE(closed);
             EXPECT_TRUE(boxes.empty());
@@ -283,7 +283,7 @@ TEST_F(SettingsFixture, SecondsNobodyEditedAreSavedAsLoadedAndNotChecked) {
         Open(SettingsIni({"A,F,1,1,Edit,0,,"}, c.ini));
         dlg->CheckClicked(SC::chkStayOnTop, false);
         ASSERT_TRUE(dlg->FormCloseQuery(true));
-        EXPECT_TRUE(desk.Calls("MessageBox").empty());
+        EXPECT_TRUE(desk.Calls(PortCall::MessageBox).empty());
         EXPECT_EQ(dlg->GetIniData().StartDelay, c.startDelay);
         EXPECT_EQ(dlg->GetIniData().SendInterval, c.sendInterval);
         EXPECT_NE(ReadIni().find("StartDelay=" + std::to_string(c.startDelay) + "\r\n"),
@@ -364,7 +364,7 @@ TEST_F(SettingsFixture, FullWidthDigitsReadAsTheirAsciiForms) {
         dlg->TextChanged(SC::edtStartDelay, c.startDelay);
         dlg->TextChanged(SC::cmbFontSize, c.fontSize);
         ASSERT_TRUE(dlg->FormCloseQuery(true));
-        EXPECT_TRUE(desk.Calls("MessageBox").empty());
+        EXPECT_TRUE(desk.Calls(PortCall::MessageBox).empty());
         EXPECT_EQ(dlg->GetIniData().StartDelay, c.startMs);
         EXPECT_EQ(dlg->GetIniData().FontSize, c.size);
     }
@@ -658,7 +658,7 @@ TEST_F(SettingsFixture, Compati95ZeroOneTwo) {
             EXPECT_EQ(desk.winIni.count(kCompatKey), 0u);
         }
         if (!c.win98) {
-            EXPECT_TRUE(desk.Calls("WriteProfileString").empty());
+            EXPECT_TRUE(desk.Calls(PortCall::WriteProfileString).empty());
         }
     }
 }
@@ -667,7 +667,7 @@ TEST_F(SettingsFixture, CompatibilityExplanation) {
     desk.version = OsVersion{1, 4, 10};
     Open(SettingsIni({}));
     dlg->Click(SC::btnCompati95Desc);
-    const std::vector<FakeCall> boxes = desk.Calls("MessageBox");
+    const std::vector<FakeCall> boxes = desk.Calls(PortCall::MessageBox);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].a, mb::OK | mb::ICONINFORMATION);
     EXPECT_EQ(boxes[0].wnd, view.handle);
@@ -684,7 +684,7 @@ TEST_F(SettingsFixture, CompatibilityExplanation) {
     desk.version = OsVersion{2, 5, 0};
     Open(SettingsIni({}));
     dlg->Click(SC::btnCompati95Desc);
-    EXPECT_TRUE(desk.Calls("MessageBox").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::MessageBox).empty());
 }
 
 TEST_F(SettingsFixture, FontListIsSortedWithDefaultAndNoVerticalFaces) {
@@ -738,7 +738,7 @@ TEST_F(SettingsFixture, HelpOpensThePageSectionBesideTheExecutable) {
         ASSERT_FALSE(desk.shellOpened.empty());
         EXPECT_EQ(desk.shellOpened.back(),
                   std::string("file:///C:/Program%20Files/Quorlin/Quorlin.html#") + c.anchor);
-        EXPECT_EQ(desk.Calls("ShellOpen").back().wnd, view.handle);
+        EXPECT_EQ(desk.Calls(PortCall::ShellOpen).back().wnd, view.handle);
     }
     EXPECT_EQ(TQuorlinSettings::HelpUrl("\\\\server\\share\\Q#1\\Quorlin.html", SettingsPage::Dic),
               "file://server/share/Q%231/Quorlin.html#page-dictionaries");
@@ -748,9 +748,9 @@ TEST_F(SettingsFixture, HelpThatCannotBeOpenedSaysSoWithItsPath) {
     desk.moduleFileName = "C:\\Quorlin\\Quorlin.exe";
     Open(SettingsIni({}));
     desk.ClearLog();
-    desk.Fail("ShellOpen");
+    desk.Fail(PortCall::ShellOpen);
     dlg->Click(SC::btnHelp);
-    const auto boxes = desk.Calls("MessageBox");
+    const auto boxes = desk.Calls(PortCall::MessageBox);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].wnd, view.handle);
     EXPECT_EQ(boxes[0].a, mb::OK | mb::ICONERROR);

@@ -16,11 +16,11 @@ const std::string kM2 =
     "ホットキー・ショートカットキーの指定内容に誤りがあります。\r\n入力内容に重複がないか確認して下さい。";
 const std::string kBothNeeded = "ホットキーとウィンドウタイトルは両方とも指定する必要があります。";
 
-constexpr TShiftState kNone{};
-constexpr TShiftState kCtrl{false, false, true};
-constexpr TShiftState kShift{true, false, false};
-constexpr TShiftState kAlt{false, true, false};
-constexpr TShiftState kCtrlAlt{false, true, true};
+constexpr ShiftState kNone{};
+constexpr ShiftState kCtrl{false, false, true};
+constexpr ShiftState kShift{true, false, false};
+constexpr ShiftState kAlt{false, true, false};
+constexpr ShiftState kCtrlAlt{false, true, true};
 
 class PickerTest : public SettingsFixture {
 protected:
@@ -127,7 +127,7 @@ TEST_F(PickerTest, LongTitleAndClassAreCutAtACharacterBoundary) {
         EXPECT_EQ(record.FrameClass(), "Frame");
         EXPECT_EQ(record.OffsetX(), "47");
         EXPECT_EQ(record.Handle(), H(box));
-        EXPECT_EQ(record.GetField(TQuorlinDestInfo::fGroupBits), "");
+        EXPECT_EQ(record.GetField(TQuorlinDestInfo::Field::fGroupBits), "");
     }
 }
 
@@ -142,7 +142,7 @@ TEST_F(PickerTest, OnlyTheLeftButtonDrags) {
     // A release without a press on the star records nothing.
     dlg->MouseUp(SC::pnlDragDropArea, MouseButton::Left, Client(347, 241));
     EXPECT_EQ(C(SC::edtHandle).text, "");
-    EXPECT_TRUE(desk.Calls("WindowFromPoint").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::WindowFromPoint).empty());
     // The right button's release leaves a left drag going.
     dlg->MouseDown(SC::pnlDragDropArea, MouseButton::Left, Point{12, 12});
     dlg->MouseUp(SC::pnlDragDropArea, MouseButton::Right, Client(347, 241));
@@ -208,7 +208,7 @@ TEST_F(PickerTest, RegisteringTheSameHandleTwiceAddsOneRow) {
     DragTo(330, 235);  // the same box again
     dlg->Click(SC::btnAddHandle);
     EXPECT_EQ(C(SC::lstDest).items.size(), 2u);
-    EXPECT_TRUE(desk.Calls("MessageBox").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::MessageBox).empty());
     DragTo(310, 300);  // the frame: another handle
     dlg->Click(SC::btnAddHandle);
     ASSERT_EQ(C(SC::lstDest).items.size(), 3u);
@@ -259,7 +259,7 @@ TEST_F(SettingsFixture, UpDownDeleteFollowTheSelectionRules) {
 struct KeyEvent {
     bool down;
     std::uint16_t key;
-    TShiftState shift;
+    ShiftState shift;
 };
 
 TEST_F(SettingsFixture, KeyCaptureShowsTheCombination) {
@@ -282,7 +282,7 @@ TEST_F(SettingsFixture, KeyCaptureShowsTheCombination) {
         {"Alt + F4", {{true, 0x12, kAlt}, {true, 0x73, kAlt}, {false, 0x73, kAlt}, {false, 0x12, kNone}},
          "Alt + F4"},
         {"Ctrl + Alt + 5", {{true, 0x11, kCtrl}, {true, 0x12, kCtrlAlt}, {true, '5', kCtrlAlt}}, "Ctrl + Alt + 5"},
-        {"Alt + Shift + Z", {{true, 0x12, kAlt}, {true, 'Z', TShiftState{true, true, false}}}, "Shift + Alt + Z"},
+        {"Alt + Shift + Z", {{true, 0x12, kAlt}, {true, 'Z', ShiftState{true, true, false}}}, "Shift + Alt + Z"},
         {"Tab passes", {{true, 0x09, kNone}, {false, 0x09, kNone}}, "Ctrl + Shift + F"},
         {"Enter keeps its meaning", {{true, 0x0D, kNone}}, "Ctrl + Shift + F"},
         {"Esc keeps its meaning", {{true, 0x1B, kNone}}, "Ctrl + Shift + F"},
@@ -369,7 +369,7 @@ TEST_F(ActivateListTest, RefusedAdditionsKeepTheEdits) {
         Open(SettingsIni({}));
         Add(c.key, c.caption);
         EXPECT_TRUE(Items().empty());
-        const std::vector<FakeCall> boxes = desk.Calls("MessageBox");
+        const std::vector<FakeCall> boxes = desk.Calls(PortCall::MessageBox);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, Box(c.message));
         EXPECT_EQ(boxes[0].a, mb::OK | mb::ICONWARNING);
@@ -417,7 +417,7 @@ TEST_F(ActivateListTest, AddReplaceDeleteExtract) {
     EXPECT_EQ(C(SC::edtActivateAppHotKey).text, "");
     EXPECT_EQ(C(SC::edtActivateappCaption).text, "");
     Add("Ctrl + B", "x = y");
-    EXPECT_TRUE(desk.Calls("MessageBox").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::MessageBox).empty());
 
     // The same entry again.
     Add("Ctrl + A", "メモ帳");
@@ -430,7 +430,7 @@ TEST_F(ActivateListTest, AddReplaceDeleteExtract) {
     Add("Ctrl + A", "Notepad");
     const std::string question =
         "Ctrl + A は \"メモ帳\" として登録されています。\r\n\"Notepad\" で置き換えてよろしいですか？";
-    const std::vector<FakeCall> asked = desk.Calls("MessageBox");
+    const std::vector<FakeCall> asked = desk.Calls(PortCall::MessageBox);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].text, Box(question));
     EXPECT_EQ(asked[0].a, mb::YESNO | mb::ICONWARNING);
@@ -488,7 +488,7 @@ TEST_F(SettingsFixture, MembershipChangesOneBitOfTheToggledDestination) {
     const auto bits = [&](int i) {
         dlg->SelectionChanged(SC::PageControl1, static_cast<int>(SettingsPage::DestSet));
         const std::string f = TQuorlinDestInfo(C(SC::lstDest).items[static_cast<std::size_t>(i)])
-                                  .GetField(TQuorlinDestInfo::fGroupBits);
+                                  .GetField(TQuorlinDestInfo::Field::fGroupBits);
         dlg->SelectionChanged(SC::PageControl1, static_cast<int>(SettingsPage::Group));
         return f;
     };
@@ -575,7 +575,7 @@ TEST_F(SettingsFixture, ClashesMadeOnThesePagesAreRefusedOnOk) {
     // A group shortcut captured like the send hotkey.
     Open(SettingsIni({}));
     dlg->SelectionChanged(SC::cmbDicGroup, 1);
-    dlg->KeyDown(SC::edtDicGrpShortcut, 'F', TShiftState{true, false, true});
+    dlg->KeyDown(SC::edtDicGrpShortcut, 'F', ShiftState{true, false, true});
     EXPECT_FALSE(dlg->FormCloseQuery(true));
     EXPECT_EQ(Boxes(), std::vector<std::string>{Box(kM2)});
 
@@ -584,7 +584,7 @@ TEST_F(SettingsFixture, ClashesMadeOnThesePagesAreRefusedOnOk) {
     dlg->KeyDown(SC::edtActivateAppHotKey, 'S', kCtrlAlt);
     dlg->TextChanged(SC::edtActivateappCaption, "メモ帳");
     dlg->Click(SC::btnAddActivateList);
-    EXPECT_TRUE(desk.Calls("MessageBox").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::MessageBox).empty());
     EXPECT_FALSE(dlg->FormCloseQuery(true));
     EXPECT_EQ(Boxes(), std::vector<std::string>{Box(kM2)});
 

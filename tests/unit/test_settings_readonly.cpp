@@ -17,7 +17,7 @@ TEST_F(SettingsFixture, ReadOnlyFileShowsTheWriteErrorAndStaysUntouched) {
     std::filesystem::permissions(IniPath(), std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
     EXPECT_EQ(Boxes(), std::vector<std::string>{Box(IniPath() + " に書き込めません")});
-    EXPECT_TRUE(desk.Calls("ReplaceFile").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::ReplaceFile).empty());
     EXPECT_EQ(ReadIni(), before);
 }
 

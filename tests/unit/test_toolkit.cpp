@@ -39,11 +39,11 @@ TEST(FakeDesktop, SetFocusNeedsTheCurrentThreadOrAnAttachment) {
 
     EXPECT_EQ(desk.SetFocus(edit), 0u);
     EXPECT_EQ(desk.focus, 0u);
-    EXPECT_FALSE(desk.Calls("SetFocus").back().result);
+    EXPECT_FALSE(desk.Calls(PortCall::SetFocus).back().result);
 
     ASSERT_TRUE(desk.AttachThreadInput(desk.currentThread, 7, true));
     EXPECT_EQ(desk.SetFocus(edit), 0u);  // the previous focus, legitimately none
-    EXPECT_TRUE(desk.Calls("SetFocus").back().result);
+    EXPECT_TRUE(desk.Calls(PortCall::SetFocus).back().result);
     EXPECT_EQ(desk.focus, edit);
 
     // Attached the other way round works as well.
@@ -107,10 +107,10 @@ TEST(FakeDesktop, ForegroundAndBringToTopReorderTheTopLevelWindows) {
 TEST(FakeDesktop, InjectedFailuresAreConsumedAndLogged) {
     FakeDesktop desk;
     Wnd a = desk.AddWindow(TopLevel("A", "T", {0, 0, 10, 10}));
-    desk.Fail("PostMessage", 1);
+    desk.Fail(PortCall::PostMessage, 1);
     EXPECT_FALSE(desk.PostMessage(a, msg::WM_PASTE, 0, 0));
     EXPECT_TRUE(desk.PostMessage(a, msg::WM_PASTE, 1, -1));
-    auto posts = desk.Calls("PostMessage");
+    auto posts = desk.Calls(PortCall::PostMessage);
     ASSERT_EQ(posts.size(), 2u);
     EXPECT_FALSE(posts[0].result);
     EXPECT_TRUE(posts[1].result);
@@ -178,18 +178,18 @@ TEST(GetTopLevelWindow, StopsOnAnOwnerCycle) {
     desk.Window(a).owner = b;
     Wnd top = GetTopLevelWindow(desk, a);
     EXPECT_TRUE(top == a || top == b);
-    EXPECT_LE(desk.Calls("GetParent").size(), 64u);
+    EXPECT_LE(desk.Calls(PortCall::GetParent).size(), 64u);
 }
 
 // --- ForceBringToTop --------------------------------------------------------------------------
 
 // The names of the calls that matter to ForceBringToTop, in order.
-std::vector<std::string> BringSteps(const FakeDesktop& desk) {
-    std::vector<std::string> steps;
+std::vector<PortCall> BringSteps(const FakeDesktop& desk) {
+    std::vector<PortCall> steps;
     for (const FakeCall& call : desk.log) {
-        if (call.fn == "SetForegroundWindow" || call.fn == "AttachThreadInput" ||
-            call.fn == "GetForegroundLockTimeout" || call.fn == "SetForegroundLockTimeout" ||
-            call.fn == "BringWindowToTop") {
+        if (call.fn == PortCall::SetForegroundWindow || call.fn == PortCall::AttachThreadInput ||
+            call.fn == PortCall::GetForegroundLockTimeout || call.fn == PortCall::SetForegroundLockTimeout ||
+            call.fn == PortCall::BringWindowToTop) {
             steps.push_back(call.fn);
         }
     }
@@ -197,23 +197,23 @@ std::vector<std::string> BringSteps(const FakeDesktop& desk) {
 }
 
 // The plain request: made with the calling thread's input joined to the window's thread.
-const std::vector<std::string> kAsk{"AttachThreadInput", "SetForegroundWindow",
-                                    "AttachThreadInput"};
+const std::vector<PortCall> kAsk{PortCall::AttachThreadInput, PortCall::SetForegroundWindow,
+                                    PortCall::AttachThreadInput};
 
-std::vector<std::string> Then(std::vector<std::string> first,
-                              const std::vector<std::string>& next) {
+std::vector<PortCall> Then(std::vector<PortCall> first,
+                              const std::vector<PortCall>& next) {
     first.insert(first.end(), next.begin(), next.end());
     return first;
 }
 
 // The way round the foreground lock after the plain request it refused, without and with the
 // join of the window's thread to the foreground thread.
-const std::vector<std::string> kLockedSteps =
-    Then(kAsk, {"GetForegroundLockTimeout", "SetForegroundLockTimeout", "BringWindowToTop",
-                "SetForegroundLockTimeout"});
-const std::vector<std::string> kLockedJoinedSteps =
-    Then(kAsk, {"AttachThreadInput", "GetForegroundLockTimeout", "SetForegroundLockTimeout",
-                "BringWindowToTop", "SetForegroundLockTimeout", "AttachThreadInput"});
+const std::vector<PortCall> kLockedSteps =
+    Then(kAsk, {PortCall::GetForegroundLockTimeout, PortCall::SetForegroundLockTimeout, PortCall::BringWindowToTop,
+                PortCall::SetForegroundLockTimeout});
+const std::vector<PortCall> kLockedJoinedSteps =
+    Then(kAsk, {PortCall::AttachThreadInput, PortCall::GetForegroundLockTimeout, PortCall::SetForegroundLockTimeout,
+                PortCall::BringWindowToTop, PortCall::SetForegroundLockTimeout, PortCall::AttachThreadInput});
 
 // Without the foreground lock the plain request brings the window to the front: no join with
 // the foreground thread, no change of the time-out, whoever is in front before. This thread's
@@ -240,10 +240,10 @@ TEST(ForceBringToTop, WithoutTheLockThePlainRequestIsAllThatIsDone) {
 
         EXPECT_TRUE(ForceBringToTop(desk, dic));
         if (c.dicThread == desk.currentThread) {
-            EXPECT_EQ(BringSteps(desk), std::vector<std::string>{"SetForegroundWindow"});
+            EXPECT_EQ(BringSteps(desk), std::vector<PortCall>{PortCall::SetForegroundWindow});
         } else {
             EXPECT_EQ(BringSteps(desk), kAsk);
-            auto attach = desk.Calls("AttachThreadInput");
+            auto attach = desk.Calls(PortCall::AttachThreadInput);
             EXPECT_EQ(attach[0].a, 1u);  // the calling thread ...
             EXPECT_EQ(attach[0].b, 9u);  // ... to the dictionary's
             EXPECT_EQ(attach[0].c, 1u);
@@ -264,7 +264,7 @@ TEST(ForceBringToTop, WindowAlreadyInFrontIsLeftAsItIs) {
         desk.foreground = dic;
         desk.ClearLog();
         EXPECT_TRUE(ForceBringToTop(desk, dic));
-        EXPECT_EQ(BringSteps(desk), std::vector<std::string>{});
+        EXPECT_EQ(BringSteps(desk), std::vector<PortCall>{});
         EXPECT_EQ(desk.foreground, dic);
     }
 }
@@ -286,7 +286,7 @@ TEST(ForceBringToTop, UnderTheLockTheJoinBringsTheWindowToTheFront) {
         EXPECT_TRUE(ForceBringToTop(desk, dic));
         if (dicThread == 9) {
             EXPECT_EQ(BringSteps(desk), kLockedJoinedSteps);
-            EXPECT_FALSE(desk.Calls("SetForegroundWindow")[0].result);
+            EXPECT_FALSE(desk.Calls(PortCall::SetForegroundWindow)[0].result);
         } else {
             EXPECT_EQ(BringSteps(desk), kAsk);
         }
@@ -304,12 +304,12 @@ TEST(ForceBringToTop, WindowOfTheForegroundThreadAttachesNothing) {
     desk.foreground = front;
     desk.BringWindowToTop(front);
     desk.foregroundLockTimeout = 123456;
-    desk.Fail("SetForegroundWindow");
+    desk.Fail(PortCall::SetForegroundWindow);
     desk.ClearLog();
 
     EXPECT_TRUE(ForceBringToTop(desk, dic));
     EXPECT_EQ(BringSteps(desk), kLockedSteps);
-    auto sets = desk.Calls("SetForegroundLockTimeout");
+    auto sets = desk.Calls(PortCall::SetForegroundLockTimeout);
     EXPECT_EQ(sets[0].a, 0u);
     EXPECT_EQ(sets[1].a, 123456u);
     EXPECT_EQ(desk.foregroundLockTimeout, 123456u);
@@ -324,12 +324,12 @@ TEST(ForceBringToTop, AttachesTheTargetThreadToTheForegroundThreadAndAlwaysDetac
         Wnd front = desk.AddWindow(TopLevel("Front", "T", {0, 0, 10, 10}, 5));
         Wnd dic = desk.AddWindow(TopLevel("Dic", "T", {0, 0, 10, 10}, 9));
         desk.foreground = front;
-        if (bringFails) desk.Fail("BringWindowToTop");
+        if (bringFails) desk.Fail(PortCall::BringWindowToTop);
         desk.ClearLog();
 
         EXPECT_EQ(ForceBringToTop(desk, dic), !bringFails);
         EXPECT_EQ(BringSteps(desk), kLockedJoinedSteps);
-        auto attach = desk.Calls("AttachThreadInput");
+        auto attach = desk.Calls(PortCall::AttachThreadInput);
         ASSERT_EQ(attach.size(), 4u);  // the plain request's two, then the join's
         EXPECT_EQ(attach[2].a, 9u);  // the target's thread, not the caller's
         EXPECT_EQ(attach[2].b, 5u);
@@ -350,7 +350,7 @@ TEST(ForceBringToTop, ChecksWhichWindowIsInFrontAfterThePlainRequest) {
     Wnd front = desk.AddWindow(TopLevel("Front", "T", {0, 0, 10, 10}, 5));
     Wnd dic = desk.AddWindow(TopLevel("Dic", "T", {0, 0, 10, 10}, 9));
     desk.foreground = front;
-    desk.Fail("GetForegroundWindow");  // the system reports no window in front
+    desk.Fail(PortCall::GetForegroundWindow);  // the system reports no window in front
     desk.ClearLog();
 
     EXPECT_TRUE(ForceBringToTop(desk, dic));
@@ -362,11 +362,11 @@ TEST(ForceBringToTop, LeavesTheTimeOutAloneWhenItCannotBeRead) {
     FakeDesktop desk;
     desk.foregroundLock = true;
     Wnd dic = desk.AddWindow(TopLevel("Dic", "T", {0, 0, 10, 10}));
-    desk.Fail("SetForegroundWindow");
-    desk.Fail("GetForegroundLockTimeout");
+    desk.Fail(PortCall::SetForegroundWindow);
+    desk.Fail(PortCall::GetForegroundLockTimeout);
     EXPECT_TRUE(ForceBringToTop(desk, dic));
-    EXPECT_EQ(desk.Calls("BringWindowToTop").size(), 1u);
-    EXPECT_TRUE(desk.Calls("SetForegroundLockTimeout").empty());
+    EXPECT_EQ(desk.Calls(PortCall::BringWindowToTop).size(), 1u);
+    EXPECT_TRUE(desk.Calls(PortCall::SetForegroundLockTimeout).empty());
     EXPECT_EQ(desk.foregroundLockTimeout, 200000u);
 }
 
@@ -380,7 +380,7 @@ TEST(ForceBringToTop, HungTargetIsLeftAloneAndAHungForegroundIsNotJoined) {
     desk.hungThreads = {9};
     desk.ClearLog();
     EXPECT_FALSE(ForceBringToTop(desk, dic));
-    EXPECT_EQ(BringSteps(desk), std::vector<std::string>{});
+    EXPECT_EQ(BringSteps(desk), std::vector<PortCall>{});
 
     desk.hungThreads = {5};
     desk.ClearLog();
@@ -419,9 +419,9 @@ TEST(ResponseCheck, AsksOtherThreadsOnceWhenSilentAndNeverItsOwn) {
     for (const Case& c : cases) {
         if (c.forgetFirst) answers.ForgetAnswers();
         EXPECT_EQ(answers.Answers(c.wnd), c.expected) << c.wnd;
-        EXPECT_EQ(desk.Calls("IsWindowResponsive").size(), c.asked) << c.wnd;
+        EXPECT_EQ(desk.Calls(PortCall::IsWindowResponsive).size(), c.asked) << c.wnd;
     }
-    EXPECT_EQ(desk.Calls("IsWindowResponsive")[0].a, 250u);
+    EXPECT_EQ(desk.Calls(PortCall::IsWindowResponsive)[0].a, 250u);
     EXPECT_EQ(desk.responseWaitMs, 250u);
 }
 
@@ -440,16 +440,16 @@ TEST(ClickCaption, RestoresAMinimisedWindowAndClicksTheMiddleOfTheNormalCaption)
     ClickCaption(desk, dic);
 
     EXPECT_FALSE(desk.Window(dic).iconic);
-    auto shows = desk.Calls("ShowWindow");
+    auto shows = desk.Calls(PortCall::ShowWindow);
     ASSERT_EQ(shows.size(), 1u);
     EXPECT_EQ(shows[0].a, static_cast<std::uint64_t>(sw::RESTORE));
 
     std::vector<std::string> steps;
     for (const FakeCall& call : desk.log) {
-        if (call.fn == "SetCursorPos") {
+        if (call.fn == PortCall::SetCursorPos) {
             steps.push_back("to " + std::to_string(static_cast<std::int32_t>(call.a)) + "," +
                             std::to_string(static_cast<std::int32_t>(call.b)));
-        } else if (call.fn == "MouseEvent") {
+        } else if (call.fn == PortCall::MouseEvent) {
             const std::string at = " " + std::to_string(static_cast<std::int32_t>(call.b)) + "," +
                                    std::to_string(static_cast<std::int32_t>(call.c));
             steps.push_back((call.a == input::MOUSEEVENTF_MIDDLEDOWN ? "down"
@@ -469,30 +469,31 @@ TEST(ClickCaption, LeavesAWindowThatIsNotMinimisedAsItIs) {
     FakeDesktop desk;
     Wnd dic = desk.AddWindow(TopLevel("Dic", "T", {0, 0, 200, 100}));
     ClickCaption(desk, dic);
-    EXPECT_TRUE(desk.Calls("ShowWindow").empty());
-    EXPECT_EQ(desk.Calls("MouseEvent").size(), 5u);
+    EXPECT_TRUE(desk.Calls(PortCall::ShowWindow).empty());
+    EXPECT_EQ(desk.Calls(PortCall::MouseEvent).size(), 5u);
 }
 
 TEST(ClickCaption, DoesNotClickWithoutThePlacement) {
     FakeDesktop desk;
     ClickCaption(desk, 0x9999);
-    EXPECT_TRUE(desk.Calls("MouseEvent").empty());
-    EXPECT_TRUE(desk.Calls("SetCursorPos").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::MouseEvent).empty());
+    EXPECT_TRUE(desk.Calls(PortCall::SetCursorPos).empty());
 }
 
 // --- GetWindowsKind ----------------------------------------------------------------------------
 
 TEST(GetWindowsKind, VersionTable) {
+    using K = TWindowsKind;
     struct Case {
         bool ok;
         OsVersion version;
         TWindowsKind expected;
     } cases[] = {
-        {true, {1, 4, 0}, wkWin95},    {true, {1, 4, 10}, wkWin98},  {true, {1, 4, 90}, wkWin98},
-        {true, {1, 5, 0}, wkWin98},    {true, {1, 3, 95}, wkOther},  {true, {2, 3, 51}, wkOther},
-        {true, {2, 4, 0}, wkWinNT4},   {true, {2, 5, 0}, wkWin2000}, {true, {2, 6, 1}, wkWin2000},
-        {true, {2, 10, 0}, wkWin2000}, {true, {0, 4, 0}, wkOther},   {true, {3, 10, 0}, wkOther},
-        {false, {2, 10, 0}, wkOther},
+        {true, {1, 4, 0}, K::wkWin95},    {true, {1, 4, 10}, K::wkWin98},  {true, {1, 4, 90}, K::wkWin98},
+        {true, {1, 5, 0}, K::wkWin98},    {true, {1, 3, 95}, K::wkOther},  {true, {2, 3, 51}, K::wkOther},
+        {true, {2, 4, 0}, K::wkWinNT4},   {true, {2, 5, 0}, K::wkWin2000}, {true, {2, 6, 1}, K::wkWin2000},
+        {true, {2, 10, 0}, K::wkWin2000}, {true, {0, 4, 0}, K::wkOther},   {true, {3, 10, 0}, K::wkOther},
+        {false, {2, 10, 0}, K::wkOther},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(WindowsKindOf(c.ok, c.version), c.expected)
@@ -529,7 +530,7 @@ TEST(FindTargetControl, FindsTheBoxByExactTitleAndBringsTheWindowUp) {
     EXPECT_EQ(s.Find(false, "辞書 - Dic"), s.edit);
     EXPECT_EQ(s.desk.ZOrder().front(), s.frame);
     // The other window covered the spot before the dictionary came to the top.
-    auto points = s.desk.Calls("WindowFromPoint");
+    auto points = s.desk.Calls(PortCall::WindowFromPoint);
     ASSERT_EQ(points.size(), 1u);
     EXPECT_EQ(points[0].a, 120u);
     EXPECT_EQ(points[0].b, 135u);
@@ -539,14 +540,14 @@ TEST(FindTargetControl, ClassFallbackOnlyWhenAsked) {
     {
         DictionaryScene s;
         EXPECT_EQ(s.Find(false, "辞書 - Dic (2)"), 0u);
-        EXPECT_EQ(s.desk.Calls("FindWindow").size(), 1u);  // FrameClass never looked at
-        EXPECT_TRUE(s.desk.Calls("BringWindowToTop").empty());
+        EXPECT_EQ(s.desk.Calls(PortCall::FindWindow).size(), 1u);  // FrameClass never looked at
+        EXPECT_TRUE(s.desk.Calls(PortCall::BringWindowToTop).empty());
         EXPECT_EQ(s.desk.ZOrder().front(), s.other);
     }
     {
         DictionaryScene s;
         EXPECT_EQ(s.Find(true, "辞書 - Dic (2)"), s.edit);
-        auto finds = s.desk.Calls("FindWindow");
+        auto finds = s.desk.Calls(PortCall::FindWindow);
         ASSERT_EQ(finds.size(), 2u);
         EXPECT_EQ(finds[1].text, "TDicFrame\n");
     }
@@ -554,8 +555,8 @@ TEST(FindTargetControl, ClassFallbackOnlyWhenAsked) {
         DictionaryScene s;
         s.desk.DestroyWindow(s.frame);
         EXPECT_EQ(s.Find(true, "辞書 - Dic"), 0u);
-        EXPECT_TRUE(s.desk.Calls("BringWindowToTop").empty());
-        EXPECT_TRUE(s.desk.Calls("WindowFromPoint").empty());
+        EXPECT_TRUE(s.desk.Calls(PortCall::BringWindowToTop).empty());
+        EXPECT_TRUE(s.desk.Calls(PortCall::WindowFromPoint).empty());
     }
 }
 

@@ -20,7 +20,7 @@ class TriggerTest : public MainFixture {
 protected:
     std::vector<std::string> BoxTexts() const {
         std::vector<std::string> out;
-        for (const FakeCall& c : desk.Calls("MessageBox")) out.push_back(c.text);
+        for (const FakeCall& c : desk.Calls(PortCall::MessageBox)) out.push_back(c.text);
         return out;
     }
 };
@@ -50,7 +50,7 @@ TEST_F(TriggerTest, FailedRegistrationsAreReportedAndTheRestStillRegister) {
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
                               "クォーリン\n「クォーリンアクティブ化」のホットキー登録に失敗しました。",
                               "クォーリン\n「\"メモ帳\" をアクティブ化」のホットキー登録に失敗しました。"}));
-    for (const FakeCall& c : desk.Calls("MessageBox")) EXPECT_EQ(c.a, mb::OK);
+    for (const FakeCall& c : desk.Calls(PortCall::MessageBox)) EXPECT_EQ(c.a, mb::OK);
     EXPECT_TRUE(desk.hotkeys.count(1));
     EXPECT_FALSE(desk.hotkeys.count(2));
     EXPECT_FALSE(desk.hotkeys.count(3));  // empty text: nothing registered, nothing shown
@@ -75,10 +75,10 @@ TEST_F(TriggerTest, SendHotkeySearchesTheClipboardWithoutCopyingIt) {
     desk.clipboardText = u8"辞書";
     view.visible = false;  // neither visibility nor the watch matter here
     desk.ClearLog();
-    main->WMHotKey(hkSend);
+    main->WMHotKey(HotKeyId::Send);
     EXPECT_EQ(main->cmbWord.text, u8"辞書");
     EXPECT_EQ(Pastes(a.box), 1u);
-    EXPECT_TRUE(desk.Calls("SetClipboardText").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::SetClipboardText).empty());
     EXPECT_FALSE(main->FClipboardTriggered);
     EXPECT_GE(view.repaints, 1);
 }
@@ -89,17 +89,17 @@ TEST_F(TriggerTest, SendHotkeyDropsErrorsSilently) {
     main->IniData().Dictionaries.Items(0).SetHandle("bad");
     desk.clipboardHasText = true;
     desk.clipboardText = "x";
-    EXPECT_NO_THROW(main->WMHotKey(hkSend));
-    desk.Fail("GetClipboardText", 1);
-    EXPECT_NO_THROW(main->WMHotKey(hkSend));
-    EXPECT_TRUE(desk.Calls("MessageBox").empty());
+    EXPECT_NO_THROW(main->WMHotKey(HotKeyId::Send));
+    desk.Fail(PortCall::GetClipboardText, 1);
+    EXPECT_NO_THROW(main->WMHotKey(HotKeyId::Send));
+    EXPECT_TRUE(desk.Calls(PortCall::MessageBox).empty());
 }
 
 TEST_F(TriggerTest, ActivateHotkeyRestoresAndFocusesTheTool) {
     Create();
     view.minimized = true;
     desk.foreground = 0;
-    main->WMHotKey(hkActivate);
+    main->WMHotKey(HotKeyId::Activate);
     EXPECT_FALSE(view.minimized);
     EXPECT_EQ(desk.foreground, view.handle);
     EXPECT_EQ(view.focusRequests, 1);
@@ -122,7 +122,7 @@ protected:
     }
     Wnd Step(bool next, Wnd front) {
         desk.foreground = front;
-        main->WMHotKey(next ? hkNextDic : hkPrevDic);
+        main->WMHotKey(next ? IdOf(HotKeyId::NextDic) : IdOf(HotKeyId::PrevDic));
         return desk.foreground;
     }
     FakeDict a, b;
@@ -153,15 +153,15 @@ TEST_F(StepTest, MinimisedDictionaryIsRestoredAndItsCaptionClicked) {
     desk.ClearLog();
     Step(true, other);
     EXPECT_FALSE(desk.Window(a.frame).iconic);
-    EXPECT_EQ(desk.Calls("MouseEvent").size(), 5u);  // NT 5 and later: two clicks, way back
+    EXPECT_EQ(desk.Calls(PortCall::MouseEvent).size(), 5u);  // NT 5 and later: two clicks, way back
 }
 
 TEST_F(TriggerTest, StepWithoutDestinationsOrWindowsDoesNothing) {
     Create(IniWith({Record("Gone")}));
     desk.foreground = view.handle;
     desk.ClearLog();
-    main->WMHotKey(hkNextDic);
-    EXPECT_TRUE(desk.Calls("SetForegroundWindow").empty());
+    main->WMHotKey(HotKeyId::NextDic);
+    EXPECT_TRUE(desk.Calls(PortCall::SetForegroundWindow).empty());
 }
 
 TEST_F(TriggerTest, ActivateApplicationTakesTheFirstTitleMatch) {
@@ -183,14 +183,15 @@ TEST_F(TriggerTest, ActivateApplicationTakesTheFirstTitleMatch) {
     (void)hidden;
 
     desk.foreground = 0;
-    main->WMHotKey(hkActivateAppFirst);
+    main->WMHotKey(HotKeyId::ActivateAppFirst);
     EXPECT_EQ(desk.foreground, front);
     desk.foreground = 0;
-    main->WMHotKey(hkActivateAppFirst + 1);  // the hidden window comes first: nothing is done
+    // The hidden window comes first: nothing is done.
+    main->WMHotKey(IdOf(HotKeyId::ActivateAppFirst) + 1);
     EXPECT_EQ(desk.foreground, 0u);
     // "001C=" has an empty value and is not in the list; ids past the list do nothing.
-    main->WMHotKey(hkActivateAppFirst + 2);
-    main->WMHotKey(hkActivateAppLast + 1);
+    main->WMHotKey(IdOf(HotKeyId::ActivateAppFirst) + 2);
+    main->WMHotKey(IdOf(HotKeyId::ActivateAppLast) + 1);
     EXPECT_EQ(desk.foreground, 0u);
 }
 
@@ -204,7 +205,7 @@ TEST_F(TriggerTest, ClipboardChangeSearchesWhenOnAndVisible) {
     desk.clipboardText = "copied";
     desk.ClearLog();
     main->WMDrawClipboard();
-    const auto sent = desk.Calls("SendMessageTimeout");
+    const auto sent = desk.Calls(PortCall::SendMessageTimeout);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].wnd, 0x555u);
     EXPECT_EQ(sent[0].a, msg::WM_DRAWCLIPBOARD);
@@ -218,7 +219,7 @@ TEST_F(TriggerTest, ClipboardChangeSearchesWhenOnAndVisible) {
     view.visible = false;
     main->WMDrawClipboard();
     view.visible = true;
-    main->MenuCommand(idDetectClipboardChange);
+    main->MenuCommand(MainMenuId::DetectClipboardChange);
     EXPECT_FALSE(main->IniData().DetectClipboardChange);
     main->WMDrawClipboard();
     EXPECT_EQ(Pastes(a.box), 2u);
@@ -240,9 +241,9 @@ TEST_F(TriggerTest, ChainRepair) {
     desk.ClearLog();
     main->WMChangeCBChain(0x10, 0x20);  // the next one leaves: its follower takes its place
     EXPECT_EQ(main->FNextClipViewer, 0x20u);
-    EXPECT_TRUE(desk.Calls("SendMessageTimeout").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::SendMessageTimeout).empty());
     main->WMChangeCBChain(0x30, 0x40);  // another one leaves: passed on
-    const auto sent = desk.Calls("SendMessageTimeout");
+    const auto sent = desk.Calls(PortCall::SendMessageTimeout);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].wnd, 0x20u);
     EXPECT_EQ(sent[0].a, msg::WM_CHANGECBCHAIN);
@@ -250,7 +251,7 @@ TEST_F(TriggerTest, ChainRepair) {
     EXPECT_EQ(sent[0].c, 0x40u);
     main->FNextClipViewer = 0;  // last in the chain: nothing to pass on
     main->WMChangeCBChain(0x30, 0x40);
-    EXPECT_EQ(desk.Calls("SendMessageTimeout").size(), 1u);
+    EXPECT_EQ(desk.Calls(PortCall::SendMessageTimeout).size(), 1u);
 }
 
 // --- Group selection ---------------------------------------------------------------------
@@ -272,7 +273,7 @@ TEST_P(GroupRowsTest, RowsAreTheGroupsThatReachADictionary) {
     Create(IniWith(records, "ActiveGroup=" + std::to_string(gc.activeGroup) + "\r\n"));
     EXPECT_EQ(main->FGroupNumbers, gc.numbers);
     EXPECT_EQ(main->cmbGroupName.itemIndex, gc.selectedRow);
-    const MenuItemModel* root = main->FindMenuItem(idDicGrpRoot);
+    const MenuItemModel* root = main->FindMenuItem(MainMenuId::DicGrpRoot);
     ASSERT_EQ(root->items.size(), gc.numbers.size());
     for (std::size_t r = 0; r < root->items.size(); ++r) {
         EXPECT_EQ(root->items[r].checked, static_cast<int>(r) == gc.selectedRow);
@@ -297,16 +298,16 @@ TEST_F(TriggerTest, SelectingAGroupSetsTheActiveGroupAndTheTitle) {
                    "ShowGroupCombo=0\r\n[DicGroups]\r\n3=英和,011E\r\n5=国語\r\n"));
     EXPECT_EQ(main->caption, "クォーリン - すべての辞書");
     EXPECT_FALSE(main->cmbGroupName.visible);
-    EXPECT_TRUE(main->FindMenuItem(idDicGrpRoot)->visible);
-    EXPECT_TRUE(main->FindMenuItem(idSepUnderDicGrp)->visible);
-    main->MenuCommand(idGroupFirst + 2);
+    EXPECT_TRUE(main->FindMenuItem(MainMenuId::DicGrpRoot)->visible);
+    EXPECT_TRUE(main->FindMenuItem(MainMenuId::SepUnderDicGrp)->visible);
+    main->MenuCommand(IdOf(MainMenuId::GroupFirst) + 2);
     EXPECT_EQ(main->IniData().ActiveGroup, 5);
     EXPECT_EQ(main->caption, "クォーリン - 国語");
     EXPECT_EQ(main->cmbGroupName.itemIndex, 2);
-    EXPECT_TRUE(main->FindMenuItem(idDicGrpRoot)->items[2].checked);
-    EXPECT_FALSE(main->FindMenuItem(idDicGrpRoot)->items[0].checked);
+    EXPECT_TRUE(main->FindMenuItem(MainMenuId::DicGrpRoot)->items[2].checked);
+    EXPECT_FALSE(main->FindMenuItem(MainMenuId::DicGrpRoot)->items[0].checked);
     // The group's shortcut is on its menu item.
-    EXPECT_EQ(main->FindMenuItem(idDicGrpRoot)->items[1].shortcut, 0x4000 + 0x2000 + 'E');
+    EXPECT_EQ(main->FindMenuItem(MainMenuId::DicGrpRoot)->items[1].shortcut, 0x4000 + 0x2000 + 'E');
 }
 
 TEST_F(TriggerTest, WithTheComboShownTheTitleStaysPlain) {
@@ -314,14 +315,14 @@ TEST_F(TriggerTest, WithTheComboShownTheTitleStaysPlain) {
     main->cmbGroupNameClick(1);
     EXPECT_EQ(main->IniData().ActiveGroup, 3);
     EXPECT_EQ(main->caption, "クォーリン");
-    EXPECT_TRUE(main->FindMenuItem(idDicGrpRoot)->items[1].checked);
-    EXPECT_FALSE(main->FindMenuItem(idDicGrpRoot)->visible);
+    EXPECT_TRUE(main->FindMenuItem(MainMenuId::DicGrpRoot)->items[1].checked);
+    EXPECT_FALSE(main->FindMenuItem(MainMenuId::DicGrpRoot)->visible);
 }
 
 // --- One-shot web search -----------------------------------------------------------------
 
 struct WebCase {
-    int id;
+    MainMenuId id;
     std::string word;
     std::string url;
 };
@@ -338,25 +339,25 @@ TEST_P(WebTest, OpensTheServiceUrl) {
         return;
     }
     ASSERT_EQ(desk.shellOpened, std::vector<std::string>{wc.url});
-    EXPECT_EQ(desk.Calls("ShellOpen")[0].a, static_cast<std::uint64_t>(sw::HIDE));
+    EXPECT_EQ(desk.Calls(PortCall::ShellOpen)[0].a, static_cast<std::uint64_t>(sw::HIDE));
     EXPECT_TRUE(main->cmbWord.items.empty());  // no history, no search
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Services, WebTest,
     ::testing::Values(
-        WebCase{idGoogle, "a b", "https://www.google.com/search?q=a+b&hl=ja"},
-        WebCase{idGoogle, u8"日本", "https://www.google.com/search?q=%E6%97%A5%E6%9C%AC&hl=ja"},
-        WebCase{idGoogle, " \t ", "https://www.google.com/"},
-        WebCase{idOnelook, "word ", "https://www.onelook.com/?w=word+"},
-        WebCase{idOnelook, u8"ｱ&#", "https://www.onelook.com/?w=%EF%BD%B1%26%23"},
-        WebCase{idEijiroEJ, "run", "https://eow.alc.co.jp/search?q=run"},
-        WebCase{idEijiroJE, u8"走る", "https://eow.alc.co.jp/search?q=%E8%B5%B0%E3%82%8B"},
-        WebCase{idEijiroJE, "", "https://eow.alc.co.jp/"},
-        WebCase{idDictionaryCom, "1+1", "https://www.dictionary.com/browse/1%2B1"},
-        WebCase{idDictionaryCom, "a/b c", "https://www.dictionary.com/browse/a%2Fb%20c"},
-        WebCase{idThesaurusCom, "big", "https://www.thesaurus.com/browse/big"},
-        WebCase{idYourei, "word", ""}));
+        WebCase{MainMenuId::Google, "a b", "https://www.google.com/search?q=a+b&hl=ja"},
+        WebCase{MainMenuId::Google, u8"日本", "https://www.google.com/search?q=%E6%97%A5%E6%9C%AC&hl=ja"},
+        WebCase{MainMenuId::Google, " \t ", "https://www.google.com/"},
+        WebCase{MainMenuId::Onelook, "word ", "https://www.onelook.com/?w=word+"},
+        WebCase{MainMenuId::Onelook, u8"ｱ&#", "https://www.onelook.com/?w=%EF%BD%B1%26%23"},
+        WebCase{MainMenuId::EijiroEJ, "run", "https://eow.alc.co.jp/search?q=run"},
+        WebCase{MainMenuId::EijiroJE, u8"走る", "https://eow.alc.co.jp/search?q=%E8%B5%B0%E3%82%8B"},
+        WebCase{MainMenuId::EijiroJE, "", "https://eow.alc.co.jp/"},
+        WebCase{MainMenuId::DictionaryCom, "1+1", "https://www.dictionary.com/browse/1%2B1"},
+        WebCase{MainMenuId::DictionaryCom, "a/b c", "https://www.dictionary.com/browse/a%2Fb%20c"},
+        WebCase{MainMenuId::ThesaurusCom, "big", "https://www.thesaurus.com/browse/big"},
+        WebCase{MainMenuId::Yourei, "word", ""}));
 
 TEST_F(TriggerTest, WebSearchItemsFromTheSettingsFile) {
     Create(IniWith({}) +
@@ -365,7 +366,7 @@ TEST_F(TriggerTest, WebSearchItemsFromTheSettingsFile) {
            "F7=Weblio,https://ejje.weblio.jp/content/{word}\r\n"
            "F8=Bad,file:///C:/Windows/{word}\r\n"
            "F9=\"旧検索\",http://www.example.jp/find?kw={word},shift_jis\r\n");
-    const MenuItemModel* root = main->FindMenuItem(idIppatsuRoot);
+    const MenuItemModel* root = main->FindMenuItem(MainMenuId::IppatsuRoot);
     std::vector<std::string> names;
     std::vector<std::uint16_t> keys;
     for (const MenuItemModel& m : root->items) {
@@ -377,7 +378,7 @@ TEST_F(TriggerTest, WebSearchItemsFromTheSettingsFile) {
                                                "mniThesaurusCom", "mniWebSearchF7",
                                                "mniWebSearchF9"}));
     EXPECT_EQ(keys, (std::vector<std::uint16_t>{0x70, 0, 0x71, 0x72, 0x73, 0x74, 0x75, 0x76, 0x78}));
-    EXPECT_EQ(main->FindMenuItem(idOnelook)->caption, "OneLook2");
+    EXPECT_EQ(main->FindMenuItem(MainMenuId::Onelook)->caption, "OneLook2");
     EXPECT_EQ(main->FindMenuItem("mniWebSearchF9")->caption, "旧検索");
     EXPECT_FALSE(root->visible);
 
@@ -391,7 +392,7 @@ TEST_F(TriggerTest, WebSearchItemsFromTheSettingsFile) {
     // A key whose line was bad opens nothing.
     desk.shellOpened.clear();
     EXPECT_EQ(main->FindMenuItem("mniWebSearchF8"), nullptr);
-    main->MenuCommand(idWebSearchExtraFirst + 1);
+    main->MenuCommand(IdOf(MainMenuId::WebSearchExtraFirst) + 1);
     EXPECT_TRUE(desk.shellOpened.empty());
 }
 
@@ -469,7 +470,7 @@ TEST_P(InstanceTest, SecondStartForwardsAndEnds) {
     }
     desk.commandLine = ic.commandLine;
     EXPECT_FALSE(ClaimFirstInstance(desk));
-    const auto posts = desk.Calls("PostMessage");
+    const auto posts = desk.Calls(PortCall::PostMessage);
     ASSERT_EQ(posts.size(), ic.posted ? 1u : 0u);
     if (ic.posted) {
         EXPECT_EQ(posts[0].wnd, running);
@@ -499,7 +500,7 @@ TEST(InstanceFirstTest, FirstStartKeepsTheMutex) {
     FakeDesktop desk;
     EXPECT_TRUE(ClaimFirstInstance(desk));
     EXPECT_EQ(desk.ownedMutex, "QuorlinMutex");
-    EXPECT_TRUE(desk.Calls("PostMessage").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::PostMessage).empty());
 }
 
 TEST(InstanceFirstTest, TooLongTextsAreCutAtTheLastWholeCharacter) {
@@ -529,7 +530,7 @@ TEST(InstanceFirstTest, TooLongTextsAreCutAtTheLastWholeCharacter) {
         desk.AddWindow(w);
         desk.commandLine = "Quorlin.exe -g " + c.word + " " + c.word;
         EXPECT_FALSE(ClaimFirstInstance(desk));
-        const auto posts = desk.Calls("PostMessage");
+        const auto posts = desk.Calls(PortCall::PostMessage);
         ASSERT_EQ(posts.size(), 1u);
         ASSERT_NE(posts[0].b, 0u);
         ASSERT_NE(posts[0].c, 0u);
@@ -567,7 +568,7 @@ TEST(InstanceFirstTest, SecondStartWaitsForTheFirstInstancesWindow) {
             if (++sleeps == c.windowAfterSleeps) addWindow();
         };
         EXPECT_FALSE(ClaimFirstInstance(desk));
-        const auto posts = desk.Calls("PostMessage");
+        const auto posts = desk.Calls(PortCall::PostMessage);
         ASSERT_EQ(posts.size(), c.posted ? 1u : 0u);
         if (c.posted) {
             EXPECT_EQ(posts[0].wnd, running);

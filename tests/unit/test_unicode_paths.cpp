@@ -126,11 +126,11 @@ TEST_F(UnicodePathTest, ReadOnlyFolderFallsBackToTheProfileFolderAcrossARestart)
 
 TEST_F(UnicodePathTest, WriteErrorNamesThePathInCodePage932) {
     TQuorlinIniData d(desk);
-    desk.Fail("ReplaceFile");
+    desk.Fail(PortCall::ReplaceFile);
     try {
         d.SaveToIni();
         FAIL() << "no error";
-    } catch (const TIniWriteError& e) {
+    } catch (const IniWriteError& e) {
         // The box's text is code page 932: the path converted, not its UTF-8 bytes.
         EXPECT_EQ(std::string(e.what()), desk.Utf8ToCp932(IniPath()) + " に書き込めません");
     }
@@ -138,9 +138,9 @@ TEST_F(UnicodePathTest, WriteErrorNamesThePathInCodePage932) {
 
 TEST_F(UnicodePathTest, HelpOpensThePageBesideTheExecutable) {
     Create();
-    main->MenuCommand(idHelp);
-    ASSERT_EQ(desk.Calls("ShellOpen").size(), 1u);
-    EXPECT_TRUE(desk.Calls("ShellOpen")[0].result);
+    main->MenuCommand(MainMenuId::Help);
+    ASSERT_EQ(desk.Calls(PortCall::ShellOpen).size(), 1u);
+    EXPECT_TRUE(desk.Calls(PortCall::ShellOpen)[0].result);
     EXPECT_EQ(desk.shellOpened, std::vector<std::string>{(dir / "Quorlin.html").string()});
 }
 

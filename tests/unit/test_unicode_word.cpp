@@ -45,7 +45,7 @@ TEST_F(UnicodeWordTest, TheClipboardWatchAndTheSendHotkeyTakeTheTextExactly) {
         EXPECT_EQ(main->cmbWord.text, word);
         EXPECT_EQ(main->cmbWord.items.front(), word);
         desk.clipboardText = word + "!";
-        main->WMHotKey(hkSend);
+        main->WMHotKey(HotKeyId::Send);
         EXPECT_EQ(main->cmbWord.text, word + "!");
     }
     EXPECT_EQ(Pastes(a.box), 2 * kWords.size());
@@ -87,7 +87,7 @@ TEST_F(UnicodeWordTest, ASecondStartForwardsTheWordExactly) {
     const std::string word = u8"😀café";
     d.commandLine = "Quorlin.exe " + word;
     EXPECT_FALSE(ClaimFirstInstance(d));
-    const auto posts = d.Calls("PostMessage");
+    const auto posts = d.Calls(PortCall::PostMessage);
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_EQ(posts[0].wnd, running);
     EXPECT_EQ(d.atoms.at(static_cast<std::uint16_t>(posts[0].c)), word);
@@ -113,7 +113,7 @@ TEST_F(UnicodeWordTest, TheDdePokeGetsTheCodePage932Conversion) {
 TEST_F(UnicodeWordTest, TheWebSearchEncodesTheWordItself) {
     Create();
     main->WordTextChanged(u8"café 😀");
-    main->MenuCommand(idGoogle);
+    main->MenuCommand(MainMenuId::Google);
     ASSERT_EQ(desk.shellOpened.size(), 1u);
     EXPECT_EQ(desk.shellOpened[0], "https://www.google.com/search?q=caf%C3%A9+%F0%9F%98%80&hl=ja");
 }

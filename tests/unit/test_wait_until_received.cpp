@@ -107,7 +107,7 @@ TEST_P(WaitFallbackTest, TheFixedWaitApplies) {
                    std::string("WaitUntilReceived=1\r\nSendInterval=400\r\n") + fc.settings));
     Search(fc.word);
     EXPECT_EQ(desk.sleptMs, 400u);
-    EXPECT_EQ(desk.Calls("Sleep").size(), 1u);
+    EXPECT_EQ(desk.Calls(PortCall::Sleep).size(), 1u);
     EXPECT_FALSE(Receipt().endedEarly);
 }
 
@@ -121,13 +121,15 @@ INSTANTIATE_TEST_SUITE_P(
         FallbackCase{"BoxWithoutALimit", "Edit", "", "word",
                      [](FakeDesktop& desk, Wnd box) { desk.Box(box).hasLimit = false; }},
         FallbackCase{"BoxThatDoesNotAnswer", "Edit", "", "word",
-                     [](FakeDesktop& desk, Wnd) { desk.Fail("SendMessageResult", -1); }}),
-    [](const ::testing::TestParamInfo<FallbackCase>& info) { return std::string(info.param.name); });
+                     [](FakeDesktop& desk, Wnd) { desk.Fail(PortCall::SendMessageResult, -1); }}),
+    [](const ::testing::TestParamInfo<FallbackCase>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(WaitTest, AMarkerThatCannotBePostedLeavesTheLimitAsItWas) {
     const FakeDict d = LateDict("Dict A", 20);
     Create(IniWith({Record("Dict A")}, "WaitUntilReceived=1\r\nSendInterval=300\r\n"));
-    desk.Fail("PostMessage", -1);
+    desk.Fail(PortCall::PostMessage, -1);
     Search("word");
     EXPECT_EQ(desk.sleptMs, 300u);
     desk.ClearFailures();
@@ -156,10 +158,10 @@ TEST_F(WaitTest, OffTheWaitsAreFixedAndNothingIsAsked) {
     desk.modifierHeldUntilMs = 100;
     Search("word");
     std::vector<std::uint64_t> sleeps;
-    for (const FakeCall& c : desk.Calls("Sleep")) sleeps.push_back(c.a);
+    for (const FakeCall& c : desk.Calls(PortCall::Sleep)) sleeps.push_back(c.a);
     EXPECT_EQ(sleeps, (std::vector<std::uint64_t>{700, 300, 300}));
-    EXPECT_TRUE(desk.Calls("SendMessageResult").empty());
-    EXPECT_TRUE(desk.Calls("IsModifierKeyDown").empty());
+    EXPECT_TRUE(desk.Calls(PortCall::SendMessageResult).empty());
+    EXPECT_TRUE(desk.Calls(PortCall::IsModifierKeyDown).empty());
     EXPECT_FALSE(Receipt().endedEarly);
 }
 
@@ -193,8 +195,8 @@ TEST_P(StartDelayTest, EndsWhenNoModifierIsHeldAtMostStartDelay) {
     Search("word");
     std::uint64_t before = 0;
     for (const FakeCall& c : desk.log) {
-        if (c.fn == "PostMessage" && c.a == msg::WM_PASTE) break;
-        if (c.fn == "Sleep") before += c.a;
+        if (c.fn == PortCall::PostMessage && c.a == msg::WM_PASTE) break;
+        if (c.fn == PortCall::Sleep) before += c.a;
     }
     EXPECT_EQ(before, GetParam().slept);
 }
@@ -241,8 +243,9 @@ TEST_F(WaitTest, TheResultTextGetsTheFocusAndTheNotFoundBoxIsClosedAfterTheMarke
     ASSERT_NE(notFound, 0u);
     bool closed = false, focusedText = false;
     for (const FakeCall& c : desk.log) {
-        if (c.fn == "SetFocus" && c.wnd == richEdit) focusedText = true;
-        if (c.fn == "PostMessage" && c.wnd == notFound && c.a == msg::WM_CLOSE) closed = true;
+        if (c.fn == PortCall::SetFocus && c.wnd == richEdit) focusedText = true;
+        if (c.fn == PortCall::PostMessage && c.wnd == notFound && c.a == msg::WM_CLOSE)
+            closed = true;
     }
     EXPECT_TRUE(focusedText);
     EXPECT_TRUE(closed);
@@ -257,7 +260,7 @@ TEST_F(WaitTest, TheMarkerIsPostedAfterTheEnter) {
     EXPECT_EQ(h[h.size() - 2], msg::WM_KEYUP);
     EXPECT_EQ(h.back(), 0x00C5u);  // EM_SETLIMITTEXT
     // Polled with a bounded wait each time.
-    for (const FakeCall& c : desk.Calls("SendMessageResult"))
+    for (const FakeCall& c : desk.Calls(PortCall::SendMessageResult))
         if (c.a == kEmGetLimitText) {
             EXPECT_GT(c.timeoutMs, 0u);
         }

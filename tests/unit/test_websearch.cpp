@@ -11,16 +11,16 @@
 namespace quorlin {
 namespace {
 
-const TWebService& Service(const std::vector<TWebService>& services, const char* name) {
-    const TWebService* s = FindWebService(services, name);
+const WebService& Service(const std::vector<WebService>& services, const char* name) {
+    const WebService* s = FindWebService(services, name);
     EXPECT_NE(s, nullptr) << name;
-    static const TWebService none{};
+    static const WebService none{};
     return s ? *s : none;
 }
-const TWebService& Service(const char* name) { return Service(WebServices(), name); }
+const WebService& Service(const char* name) { return Service(WebServices(), name); }
 
-std::vector<TWebService> FromIni(const std::string& lines) {
-    return WebServicesWith(WebSearchLinesOf(TIniFile("[Quorlin]\r\nX=0\r\n[WebSearch]\r\n" + lines)));
+std::vector<WebService> FromIni(const std::string& lines) {
+    return WebServicesWith(WebSearchLinesOf(IniFile("[Quorlin]\r\nX=0\r\n[WebSearch]\r\n" + lines)));
 }
 
 // --- Built-in services ---------------------------------------------------------------------
@@ -46,7 +46,7 @@ TEST(WebSearch, ItemsKeepTheirNamesCaptionsAndKeys) {
 
 struct UrlCase {
     const char* service;
-    TWebWord word;
+    WebWord word;
     std::string url;
 };
 
@@ -100,9 +100,9 @@ TEST(WebSearch, UrlsOfTodaysServices) {
 TEST(WebSearch, NoByteOfTheWordLeavesItsPlace) {
     std::string every;
     for (int b = 1; b < 256; ++b) every += static_cast<char>(b);
-    for (const TWebService& s : WebServices()) {
+    for (const WebService& s : WebServices()) {
         if (s.urlTemplate.empty()) continue;
-        const std::string url = WebSearchUrl(s, TWebWord{every, every});
+        const std::string url = WebSearchUrl(s, WebWord{every, every});
         const std::size_t at = s.urlTemplate.find(kWordPlaceholder);
         const std::string before = s.urlTemplate.substr(0, at);
         const std::string after = s.urlTemplate.substr(at + std::string(kWordPlaceholder).size());
@@ -114,7 +114,7 @@ TEST(WebSearch, NoByteOfTheWordLeavesItsPlace) {
             const unsigned char c = static_cast<unsigned char>(word[i]);
             const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
                                (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
-                               c == '~' || c == '%' || (c == '+' && s.encoding == TWebEncoding::Utf8Plus);
+                               c == '~' || c == '%' || (c == '+' && s.encoding == WebEncoding::Utf8Plus);
             EXPECT_TRUE(plain) << s.name << ": byte " << int(c) << " at " << i;
         }
     }
@@ -132,10 +132,10 @@ TEST(WebSearch, PercentEncodingOfUtf8) {
 // Every built-in address is one that a [WebSearch] line could give: the table holds nothing
 // that the check of user lines would refuse.
 TEST(WebSearch, BuiltInAddressesPassTheLineCheck) {
-    for (const TWebService& s : WebServices()) {
+    for (const WebService& s : WebServices()) {
         if (s.urlTemplate.empty()) continue;
-        const char* encoding = s.encoding == TWebEncoding::Utf8Plus ? "utf-8-plus" : "utf-8";
-        TWebService parsed{s.name, "", s.shortcut, "", TWebEncoding::ShiftJis, ""};
+        const char* encoding = s.encoding == WebEncoding::Utf8Plus ? "utf-8-plus" : "utf-8";
+        WebService parsed{s.name, "", s.shortcut, "", WebEncoding::ShiftJis, ""};
         ASSERT_TRUE(ParseWebServiceLine(s.caption + "," + s.urlTemplate + "," + encoding, parsed))
             << s.urlTemplate;
         EXPECT_EQ(parsed.urlTemplate, s.urlTemplate);
@@ -147,15 +147,15 @@ TEST(WebSearch, BuiltInAddressesPassTheLineCheck) {
 // --- Services from the settings file ---------------------------------------------------------
 
 TEST(WebSearch, NoSectionGivesTheBuiltInServices) {
-    const std::vector<TWebService> services =
-        WebServicesWith(WebSearchLinesOf(TIniFile("[Quorlin]\r\nX=1\r\n")));
+    const std::vector<WebService> services =
+        WebServicesWith(WebSearchLinesOf(IniFile("[Quorlin]\r\nX=1\r\n")));
     ASSERT_EQ(services.size(), WebServices().size());
     for (std::size_t i = 0; i < services.size(); ++i)
         EXPECT_EQ(services[i].urlTemplate, WebServices()[i].urlTemplate);
 }
 
 TEST(WebSearch, UserLinesChangeServicesAndAddItems) {
-    const std::vector<TWebService> services = FromIni(
+    const std::vector<WebService> services = FromIni(
         "F1=Bing,https://www.bing.com/search?q={word}&setlang=ja,utf-8-plus\r\n"
         "f5=,https://www.merriam-webster.com/dictionary/{word}\r\n"
         "F12=,HTTPS://Example.org:8443/{word}/x?w={word}#top\r\n"
@@ -163,13 +163,13 @@ TEST(WebSearch, UserLinesChangeServicesAndAddItems) {
         "F8=\"Old search, Shift_JIS\",http://www.example.jp/cgi-bin/find?kw={word}&x=1,shift_jis\r\n");
     ASSERT_EQ(services.size(), WebServices().size() + 3);
 
-    const TWebService& google = Service(services, "mniGoogle");
+    const WebService& google = Service(services, "mniGoogle");
     EXPECT_EQ(google.caption, "Bing");
     EXPECT_EQ(google.shortcut, 0x70);
     EXPECT_EQ(WebSearchUrl(google, {"a b", "a b"}), "https://www.bing.com/search?q=a+b&setlang=ja");
     EXPECT_EQ(WebSearchUrl(google, {"", ""}), "https://www.bing.com/");
 
-    const TWebService& dictionary = Service(services, "mniDictionaryCom");
+    const WebService& dictionary = Service(services, "mniDictionaryCom");
     EXPECT_EQ(dictionary.caption, "Dictionary.com");  // an empty caption keeps the item's own
     EXPECT_EQ(WebSearchUrl(dictionary, {"a b", "a b"}),
               "https://www.merriam-webster.com/dictionary/a%20b");
@@ -233,13 +233,13 @@ TEST(WebSearch, BadLinesAreIgnored) {
         "X,\"https://example.com/\t{word}\"",
     };
     for (const char* line : bad) {
-        const std::vector<TWebService> services =
+        const std::vector<WebService> services =
             FromIni(std::string("F1=") + line + "\r\nF7=" + line + "\r\n");
         ASSERT_EQ(services.size(), WebServices().size()) << line;  // no F7
         EXPECT_EQ(Service(services, "mniGoogle").urlTemplate, Service("mniGoogle").urlTemplate)
             << line;
         EXPECT_EQ(Service(services, "mniGoogle").caption, "Google") << line;
-        TWebService untouched{"n", "c", 0, "u", TWebEncoding::Utf8Plus, "s"};
+        WebService untouched{"n", "c", 0, "u", WebEncoding::Utf8Plus, "s"};
         EXPECT_FALSE(ParseWebServiceLine(line, untouched)) << line;
         EXPECT_EQ(untouched.urlTemplate, "u");
         EXPECT_EQ(untouched.caption, "c");
@@ -247,7 +247,7 @@ TEST(WebSearch, BadLinesAreIgnored) {
 }
 
 TEST(WebSearch, OtherKeysAndEmptyValuesAddNothing) {
-    const std::vector<TWebService> services =
+    const std::vector<WebService> services =
         FromIni("F0=X,https://a.example/{word}\r\nF13=X,https://a.example/{word}\r\n"
                 "Google=X,https://a.example/{word}\r\nF9=\r\nF1=\r\n");
     ASSERT_EQ(services.size(), WebServices().size());
@@ -255,7 +255,7 @@ TEST(WebSearch, OtherKeysAndEmptyValuesAddNothing) {
 }
 
 TEST(WebSearch, FirstLineOfAKeyCounts) {
-    const std::vector<TWebService> services = FromIni(
+    const std::vector<WebService> services = FromIni(
         "F7=One,https://one.example/{word}\r\nF7=Two,https://two.example/{word}\r\n");
     ASSERT_EQ(services.size(), WebServices().size() + 1);
     EXPECT_EQ(services.back().caption, "One");
@@ -276,7 +276,7 @@ TEST(WebSearch, GoodAddressForms) {
         {"X,https://example.com/{word},Shift_JIS", "https://example.com/a+b"},
     };
     for (const Case& c : cases) {
-        TWebService s{"n", "", 0, "", TWebEncoding::Utf8, ""};
+        WebService s{"n", "", 0, "", WebEncoding::Utf8, ""};
         ASSERT_TRUE(ParseWebServiceLine(c.line, s)) << c.line;
         EXPECT_EQ(WebSearchUrl(s, {"a b", "a b"}), c.url) << c.line;
     }

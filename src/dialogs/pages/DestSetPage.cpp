@@ -59,66 +59,67 @@ void TQuorlinSettings::SyncDestList() {
 }
 
 std::string TQuorlinSettings::DropRecordAt(Point p, Rect* windowRect) {
-    const Wnd target = port_.WindowFromPoint(p);
+    const Wnd target = FPort.WindowFromPoint(p);
     if (target == 0) return std::string();
-    const Wnd frame = GetTopLevelWindow(port_, target);
+    const Wnd frame = GetTopLevelWindow(FPort, target);
     Rect frameRect;
-    port_.GetWindowRect(frame, frameRect);
+    FPort.GetWindowRect(frame, frameRect);
     if (windowRect) {
         *windowRect = Rect{};
-        port_.GetWindowRect(target, *windowRect);
+        FPort.GetWindowRect(target, *windowRect);
     }
     TQuorlinDestInfo record;
-    record.SetCaption(CutAtCharBoundary(GetWindowCaption(port_, frame), kMaxWindowTextBytes));
-    record.SetFrameClass(CutAtCharBoundary(GetWindowClassName(port_, frame), kMaxWindowTextBytes));
+    record.SetCaption(CutAtCharBoundary(GetWindowCaption(FPort, frame), kMaxWindowTextBytes));
+    record.SetFrameClass(CutAtCharBoundary(GetWindowClassName(FPort, frame), kMaxWindowTextBytes));
     record.SetOffsetX(std::to_string(static_cast<std::int64_t>(p.x) - frameRect.left));
     record.SetOffsetY(std::to_string(static_cast<std::int64_t>(p.y) - frameRect.top));
     record.SetControlClass(
-        CutAtCharBoundary(GetWindowClassName(port_, target), kMaxWindowTextBytes));
+        CutAtCharBoundary(GetWindowClassName(FPort, target), kMaxWindowTextBytes));
     record.SetHandle(std::to_string(static_cast<std::uint64_t>(target)));
-    record.SetField(TQuorlinDestInfo::fExactCaption, std::string());  // eight fields, two empty
+    // Eight fields, two empty.
+    record.SetField(TQuorlinDestInfo::Field::fExactCaption, std::string());
     return record.Text;
 }
 
 void TQuorlinSettings::pnlDragDropAreaMouseDown(MouseButton button, Point) {
-    if (button != MouseButton::Left || dragging_) return;
-    dragging_ = true;
-    handleBeforeDrag_ = C(SC::edtHandle).text;
+    if (button != MouseButton::Left || FDragging) return;
+    FDragging = true;
+    FHandleBeforeDrag = C(SC::edtHandle).text;
     C(SC::pnlDragDropArea).text.clear();
     Set(SC::pnlDragDropArea);
-    view_.SetDragState(true);
+    FView.SetDragState(true);
 }
 
 void TQuorlinSettings::pnlDragDropAreaMouseUp(MouseButton button, Point at) {
-    if (button != MouseButton::Left || !dragging_) return;
-    dragging_ = false;
-    view_.SetDragState(false);
-    view_.ShowDragOutline(Rect{});
+    if (button != MouseButton::Left || !FDragging) return;
+    FDragging = false;
+    FView.SetDragState(false);
+    FView.ShowDragOutline(Rect{});
     C(SC::pnlDragDropArea).text = kStar;
     Set(SC::pnlDragDropArea);
-    const std::string record = DropRecordAt(view_.ClientToScreen(SC::pnlDragDropArea, at));
-    C(SC::edtHandle).text = record.empty() ? handleBeforeDrag_ : record;
+    const std::string record = DropRecordAt(FView.ClientToScreen(SC::pnlDragDropArea, at));
+    C(SC::edtHandle).text = record.empty() ? FHandleBeforeDrag : record;
     Set(SC::edtHandle);
 }
 
 void TQuorlinSettings::MouseMove(SettingsControl c, Point at) {
-    if (c != SC::pnlDragDropArea || !dragging_) return;
+    if (c != SC::pnlDragDropArea || !FDragging) return;
     Rect under;
-    const std::string record = DropRecordAt(view_.ClientToScreen(c, at), &under);
-    C(SC::edtHandle).text = record.empty() ? handleBeforeDrag_ : record;
+    const std::string record = DropRecordAt(FView.ClientToScreen(c, at), &under);
+    C(SC::edtHandle).text = record.empty() ? FHandleBeforeDrag : record;
     Set(SC::edtHandle);
-    view_.ShowDragOutline(record.empty() ? Rect{} : under);
+    FView.ShowDragOutline(record.empty() ? Rect{} : under);
 }
 
 void TQuorlinSettings::CancelDrag() {
     RaiseArrowPanels();
-    if (!dragging_) return;
-    dragging_ = false;
-    view_.SetDragState(false);
-    view_.ShowDragOutline(Rect{});
+    if (!FDragging) return;
+    FDragging = false;
+    FView.SetDragState(false);
+    FView.ShowDragOutline(Rect{});
     C(SC::pnlDragDropArea).text = kStar;
     Set(SC::pnlDragDropArea);
-    C(SC::edtHandle).text = handleBeforeDrag_;
+    C(SC::edtHandle).text = FHandleBeforeDrag;
     Set(SC::edtHandle);
 }
 

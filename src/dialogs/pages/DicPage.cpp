@@ -41,12 +41,12 @@ void TQuorlinSettings::RefreshDictionaryPage() {
     // the last entry of that caption, else the first entry.
     int select = -1;
     const auto textAt = [&](int i) -> const std::string& { return FDestList->Items(i).Text; };
-    if (dicIndex_ >= 0 && dicIndex_ < count && textAt(dicIndex_) == dicText_) select = dicIndex_;
+    if (FDicIndex >= 0 && FDicIndex < count && textAt(FDicIndex) == FDicText) select = FDicIndex;
     for (int i = 0; select < 0 && i < count; ++i)
-        if (textAt(i) == dicText_) select = i;
-    if (select < 0 && dicIndex_ >= 0 && dicIndex_ < count &&
-        dics.items[static_cast<std::size_t>(dicIndex_)] == shown)
-        select = dicIndex_;
+        if (textAt(i) == FDicText) select = i;
+    if (select < 0 && FDicIndex >= 0 && FDicIndex < count &&
+        dics.items[static_cast<std::size_t>(FDicIndex)] == shown)
+        select = FDicIndex;
     for (int i = count - 1; select < 0 && i >= 0; --i)
         if (dics.items[static_cast<std::size_t>(i)] == shown) select = i;
     SelectDictionary(select < 0 ? 0 : select);
@@ -59,14 +59,14 @@ void TQuorlinSettings::SelectDictionary(int index) {
     SettingsControlState& exact = C(SC::chkDicExactCaption);
     if (index < 0 || index >= FDestList->Count() || index >= static_cast<int>(dics.items.size())) {
         dics.itemIndex = -1;
-        dicIndex_ = -1;
-        dicText_.clear();
+        FDicIndex = -1;
+        FDicText.clear();
         exact.checked = false;
         exact.enabled = false;
     } else {
         dics.itemIndex = index;
-        dicIndex_ = index;
-        dicText_ = FDestList->Items(index).Text;
+        FDicIndex = index;
+        FDicText = FDestList->Items(index).Text;
         exact.checked = FDestList->Items(index).ExactCaption() != 0;
         exact.enabled = true;
     }
@@ -83,7 +83,7 @@ void TQuorlinSettings::chkDicExactCaptionClick() {
     if (i < 0 || i >= FDestList->Count()) return;
     TQuorlinDestInfo& d = FDestList->Items(i);
     d.SetExactCaption(C(SC::chkDicExactCaption).checked);
-    if (i == dicIndex_) dicText_ = d.Text;
+    if (i == FDicIndex) FDicText = d.Text;
 }
 
 }  // namespace quorlin

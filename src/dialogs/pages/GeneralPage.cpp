@@ -66,7 +66,7 @@ void TQuorlinSettings::LoadGeneralPage() {
     // locale's name of the same face, a face since removed) is listed as it is, so that OK
     // keeps it instead of storing no name at all.
     SettingsControlState& fontName = C(SC::cmbFontName);
-    std::vector<std::string> faces = view_.ScreenFontNames();
+    std::vector<std::string> faces = FView.ScreenFontNames();
     if (!ini.FontName.empty() && std::find(faces.begin(), faces.end(), ini.FontName) == faces.end())
         faces.push_back(ini.FontName);
     fontName.items = FontList(std::move(faces));
@@ -97,7 +97,7 @@ void TQuorlinSettings::StoreGeneralPage() {
 
 void TQuorlinSettings::btnCompati95DescClick() {
     if (!C(SC::btnCompati95Desc).enabled) return;
-    port_.MessageBox(view_.Handle(), kCompati95Description, kApplicationTitle,
+    FPort.MessageBox(FView.Handle(), kCompati95Description, kApplicationTitle,
                      mb::OK | mb::ICONINFORMATION);
 }
 

@@ -36,7 +36,7 @@ void TQuorlinSettings::LoadGroupPage() {
 bool TQuorlinSettings::CheckGroupPage() {
     std::vector<std::string> names;
     for (int n = 0; n < TQuorlinDicGroups::kCount; ++n) names.push_back(FDicGroups->Items(n).Name());
-    if (FirstDuplicateIgnoringCase(port_, names) >= 0)
+    if (FirstDuplicateIgnoringCase(FPort, names) >= 0)
         return Refuse(SC::cmbDicGroup, SettingsPage::Group, kM3);
     return true;
 }
@@ -105,7 +105,7 @@ void TQuorlinSettings::btnChgDicGrpNameClick() {
     if (g < 0 || g >= TQuorlinDicGroups::kCount || g >= static_cast<int>(groups.items.size()))
         return;
     std::string name = FDicGroups->Items(g).Name();
-    if (!view_.InputQuery("グループ名の変更", "グループ名を入力して下さい", name)) return;
+    if (!FView.InputQuery("グループ名の変更", "グループ名を入力して下さい", name)) return;
     groups.items[static_cast<std::size_t>(g)] = name;
     groups.itemIndex = g;
     FDicGroups->Items(g).SetName(name);

@@ -73,7 +73,7 @@ bool TQuorlinSettings::CheckHotkeyPage() {
         keys.push_back(shortcut);
         shownBy.emplace_back(SC::cmbDicGroup, SettingsPage::Group);
     }
-    const int twice = FirstDuplicateIgnoringCase(port_, keys);
+    const int twice = FirstDuplicateIgnoringCase(FPort, keys);
     if (twice >= 0) {
         const auto& refused = shownBy[static_cast<std::size_t>(twice)];
         return Refuse(refused.first, refused.second, kM2);
@@ -109,7 +109,7 @@ std::pair<std::string, std::string> TQuorlinSettings::SplitActivateListItem(
 
 void TQuorlinSettings::SetCaptureText(SettingsControl edit, const std::string& text) {
     C(edit).text = text;
-    if (IsHotKeyDisplayComplete(text, true)) settledText_[static_cast<std::size_t>(edit)] = text;
+    if (IsHotKeyDisplayComplete(text, true)) FSettledText[static_cast<std::size_t>(edit)] = text;
     RefreshTaken(edit);
 }
 
@@ -117,9 +117,9 @@ bool TQuorlinSettings::IsHotKeyTaken(const std::string& display) {
     if (!IsHotKeyDisplayComplete(display, false)) return false;
     const std::string text = DisplayToHotKeyText(display);
     const auto key = static_cast<std::uint32_t>(KeyNameToKeyCode(HotKeyTextKeyName(text)));
-    const Wnd wnd = view_.Handle();
-    if (!port_.RegisterHotKey(wnd, kTrialHotKeyId, HotKeyTextToModifiers(text), key)) return true;
-    port_.UnregisterHotKey(wnd, kTrialHotKeyId);
+    const Wnd wnd = FView.Handle();
+    if (!FPort.RegisterHotKey(wnd, kTrialHotKeyId, HotKeyTextToModifiers(text), key)) return true;
+    FPort.UnregisterHotKey(wnd, kTrialHotKeyId);
     return false;
 }
 
@@ -143,7 +143,7 @@ void TQuorlinSettings::RefreshTakenOfPage(SettingsPage page) {
 }
 
 void TQuorlinSettings::edtHotKeyKeyDown(SettingsControl sender, std::uint16_t key,
-                                        TShiftState shift) {
+                                        ShiftState shift) {
     if (key == vk::TAB) return;  // moves the focus
     const bool modifiers = shift.shift || shift.alt || shift.ctrl;
     if ((key == vk::RETURN || key == vk::ESCAPE) && !modifiers) return;  // OK and キャンセル
@@ -154,7 +154,7 @@ void TQuorlinSettings::edtHotKeyKeyDown(SettingsControl sender, std::uint16_t ke
     if (sender == SC::edtDicGrpShortcut) edtDicGrpShortcutChange();
 }
 
-void TQuorlinSettings::edtHotKeyKeyUp(SettingsControl sender, std::uint16_t, TShiftState) {
+void TQuorlinSettings::edtHotKeyKeyUp(SettingsControl sender, std::uint16_t, ShiftState) {
     if (IsHotKeyDisplayComplete(C(sender).text, false) || C(sender).text.empty()) return;
     SetCaptureText(sender, std::string());
     Set(sender);
@@ -166,7 +166,7 @@ void TQuorlinSettings::FocusLost(SettingsControl c) {
     // Shift+Tab, Alt+Tab or a click elsewhere while modifiers are held: the modifiers pressed
     // on the way out do not replace the combination the edit held.
     if (IsHotKeyDisplayComplete(C(c).text, true)) return;
-    const std::string before = settledText_[static_cast<std::size_t>(c)];
+    const std::string before = FSettledText[static_cast<std::size_t>(c)];
     SetCaptureText(c, before);
     Set(c);
     if (c == SC::edtDicGrpShortcut) edtDicGrpShortcutChange();
@@ -195,7 +195,7 @@ void TQuorlinSettings::btnAddActivateListClick() {
         const std::string question = entry.first + " は \"" + entry.second +
                                      "\" として登録されています。\r\n\"" + caption +
                                      "\" で置き換えてよろしいですか？";
-        if (port_.MessageBox(view_.Handle(), question, kApplicationTitle,
+        if (FPort.MessageBox(FView.Handle(), question, kApplicationTitle,
                              mb::YESNO | mb::ICONWARNING) !=
             mb::ID_YES)
             return;

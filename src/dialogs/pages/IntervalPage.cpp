@@ -19,8 +19,8 @@ constexpr std::int32_t kIntervalStep = 100;
 
 void TQuorlinSettings::LoadIntervalPage() {
     LoadShownSettings(SettingsPage::Interval);
-    loadedStartDelay_ = C(SC::edtStartDelay).text;
-    loadedSendInterval_ = C(SC::edtSendInterval).text;
+    FLoadedStartDelay = C(SC::edtStartDelay).text;
+    FLoadedSendInterval = C(SC::edtSendInterval).text;
 }
 
 // A seconds edit whose text is still the one it was loaded with keeps the value it was loaded with, exactly, and is not
@@ -30,8 +30,8 @@ bool TQuorlinSettings::CheckIntervalPage() {
     const std::string range =
         MsecToText(kMinIntervalMs) + " ～ " + MsecToText(kMaxIntervalMs) + " の範囲の数値を入力して下さい。";
     const auto refused = [](std::int32_t v) { return v < kMinIntervalMs || v > kMaxIntervalMs; };
-    const bool startDelayEdited = C(SC::edtStartDelay).text != loadedStartDelay_;
-    const bool sendIntervalEdited = C(SC::edtSendInterval).text != loadedSendInterval_;
+    const bool startDelayEdited = C(SC::edtStartDelay).text != FLoadedStartDelay;
+    const bool sendIntervalEdited = C(SC::edtSendInterval).text != FLoadedSendInterval;
     if (startDelayEdited && refused(TextToMsec(C(SC::edtStartDelay).text)))
         return Refuse(SC::edtStartDelay, SettingsPage::Interval,
                       "送信開始待ち時間の指定内容が無効です。\r\n" + range);
@@ -44,8 +44,8 @@ bool TQuorlinSettings::CheckIntervalPage() {
 void TQuorlinSettings::StoreIntervalPage() {
     const std::int32_t startDelay = FIniCopy->StartDelay, sendInterval = FIniCopy->SendInterval;
     StoreShownSettings(SettingsPage::Interval);
-    if (C(SC::edtStartDelay).text == loadedStartDelay_) FIniCopy->StartDelay = startDelay;
-    if (C(SC::edtSendInterval).text == loadedSendInterval_) FIniCopy->SendInterval = sendInterval;
+    if (C(SC::edtStartDelay).text == FLoadedStartDelay) FIniCopy->StartDelay = startDelay;
+    if (C(SC::edtSendInterval).text == FLoadedSendInterval) FIniCopy->SendInterval = sendInterval;
 }
 
 std::string TQuorlinSettings::MsecToText(std::int32_t msec) {
@@ -93,7 +93,7 @@ void TQuorlinSettings::ArrowPanelDown(SettingsControl c) {
     C(c).bevelOuter = Bevel::Lowered;
     Set(c);
     // The release comes to the panel wherever it happens, also off the panel or the dialog.
-    view_.CapturePanel(c, true);
+    FView.CapturePanel(c, true);
     const SC edit = c == SC::pnlStartDelayUp || c == SC::pnlStartDelayDown ? SC::edtStartDelay
                                                                            : SC::edtSendInterval;
     const Direction direction =
@@ -102,7 +102,7 @@ void TQuorlinSettings::ArrowPanelDown(SettingsControl c) {
 }
 
 void TQuorlinSettings::ArrowPanelUp(SettingsControl c) {
-    view_.CapturePanel(c, false);
+    FView.CapturePanel(c, false);
     C(c).bevelOuter = Bevel::Raised;
     Set(c);
 }
@@ -131,7 +131,7 @@ void TQuorlinSettings::StepSeconds(SettingsControl edit, std::int32_t maximum,
     v = std::clamp(v, minimum, maximum);
     C(edit).text = MsecToText(v);
     Set(edit);
-    view_.FocusControl(edit, true);
+    FView.FocusControl(edit, true);
 }
 
 }  // namespace quorlin

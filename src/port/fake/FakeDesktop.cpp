@@ -1,5 +1,5 @@
 // The in-memory desktop behind the port, for tests. Each method first consumes an injected
-// failure of its own name, then acts on the records, and logs exactly one FakeCall.
+// failure of its own call, then acts on the records, and logs exactly one FakeCall.
 #include "port/fake/FakeDesktop.h"
 
 #include <algorithm>
@@ -82,7 +82,7 @@ void FakeDesktop::DestroyWindow(Wnd wnd) {
 
 // --- Failure injection and log -------------------------------------------------------------
 
-void FakeDesktop::Fail(const std::string& fn, int times) {
+void FakeDesktop::Fail(PortCall fn, int times) {
     if (times == 0) {
         failures_.erase(fn);
     } else {
@@ -92,15 +92,15 @@ void FakeDesktop::Fail(const std::string& fn, int times) {
 
 void FakeDesktop::ClearFailures() { failures_.clear(); }
 
-bool FakeDesktop::ShouldFail(const std::string& fn) {
+bool FakeDesktop::ShouldFail(PortCall fn) {
     auto it = failures_.find(fn);
     if (it == failures_.end()) return false;
     if (it->second > 0 && --it->second == 0) failures_.erase(it);
     return true;
 }
 
-FakeCall& FakeDesktop::Log(const std::string& fn, Wnd wnd, std::uint64_t a, std::uint64_t b,
-                           std::uint64_t c, const std::string& text) {
+FakeCall& FakeDesktop::Log(PortCall fn, Wnd wnd, std::uint64_t a, std::uint64_t b, std::uint64_t c,
+                           const std::string& text) {
     FakeCall call;
     call.fn = fn;
     call.wnd = wnd;
@@ -112,7 +112,7 @@ FakeCall& FakeDesktop::Log(const std::string& fn, Wnd wnd, std::uint64_t a, std:
     return log.back();
 }
 
-std::vector<FakeCall> FakeDesktop::Calls(const std::string& fn) const {
+std::vector<FakeCall> FakeDesktop::Calls(PortCall fn) const {
     std::vector<FakeCall> out;
     for (const FakeCall& call : log) {
         if (call.fn == fn) out.push_back(call);
@@ -169,8 +169,9 @@ void FakeDesktop::ToFront(Wnd topLevel) {
 // --- Window search and enumeration -----------------------------------------------------------
 
 Wnd FakeDesktop::FindWindow(const std::string* className, const std::string* title) {
-    FakeCall& call = Log("FindWindow", 0, 0, 0, 0, TextOrEmpty(className) + "\n" + TextOrEmpty(title));
-    if (ShouldFail("FindWindow")) {
+    FakeCall& call =
+        Log(PortCall::FindWindow, 0, 0, 0, 0, TextOrEmpty(className) + "\n" + TextOrEmpty(title));
+    if (ShouldFail(PortCall::FindWindow)) {
         call.result = false;
         return 0;
     }
@@ -186,9 +187,9 @@ Wnd FakeDesktop::FindWindow(const std::string* className, const std::string* tit
 
 Wnd FakeDesktop::FindWindowEx(Wnd parent, Wnd childAfter, const std::string* className,
                               const std::string* title) {
-    FakeCall& call = Log("FindWindowEx", parent, childAfter, 0, 0,
+    FakeCall& call = Log(PortCall::FindWindowEx, parent, childAfter, 0, 0,
                          TextOrEmpty(className) + "\n" + TextOrEmpty(title));
-    if (ShouldFail("FindWindowEx") || (parent != 0 && !Find(parent))) {
+    if (ShouldFail(PortCall::FindWindowEx) || (parent != 0 && !Find(parent))) {
         call.result = false;
         return 0;
     }
@@ -219,8 +220,8 @@ Wnd FakeDesktop::FindWindowEx(Wnd parent, Wnd childAfter, const std::string* cla
 }
 
 void FakeDesktop::EnumWindows(const std::function<bool(Wnd)>& callback) {
-    FakeCall& call = Log("EnumWindows");
-    if (ShouldFail("EnumWindows")) {
+    FakeCall& call = Log(PortCall::EnumWindows);
+    if (ShouldFail(PortCall::EnumWindows)) {
         call.result = false;
         return;
     }
@@ -233,9 +234,9 @@ void FakeDesktop::EnumWindows(const std::function<bool(Wnd)>& callback) {
 }
 
 Wnd FakeDesktop::WindowFromPoint(Point pt) {
-    FakeCall& call = Log("WindowFromPoint", 0, static_cast<std::uint32_t>(pt.x),
+    FakeCall& call = Log(PortCall::WindowFromPoint, 0, static_cast<std::uint32_t>(pt.x),
                          static_cast<std::uint32_t>(pt.y));
-    if (ShouldFail("WindowFromPoint")) {
+    if (ShouldFail(PortCall::WindowFromPoint)) {
         call.result = false;
         return 0;
     }
@@ -268,9 +269,9 @@ Wnd FakeDesktop::WindowFromPoint(Point pt) {
 }
 
 Wnd FakeDesktop::GetParent(Wnd wnd) {
-    FakeCall& call = Log("GetParent", wnd);
+    FakeCall& call = Log(PortCall::GetParent, wnd);
     FakeWindow* w = Find(wnd);
-    if (ShouldFail("GetParent") || !w) {
+    if (ShouldFail(PortCall::GetParent) || !w) {
         call.result = false;
         return 0;
     }
@@ -281,14 +282,14 @@ Wnd FakeDesktop::GetParent(Wnd wnd) {
 }
 
 bool FakeDesktop::IsWindow(Wnd wnd) {
-    FakeCall& call = Log("IsWindow", wnd);
-    call.result = !ShouldFail("IsWindow") && Find(wnd) != nullptr;
+    FakeCall& call = Log(PortCall::IsWindow, wnd);
+    call.result = !ShouldFail(PortCall::IsWindow) && Find(wnd) != nullptr;
     return call.result;
 }
 
 bool FakeDesktop::IsWindowVisible(Wnd wnd) {
-    FakeCall& call = Log("IsWindowVisible", wnd);
-    bool visible = !ShouldFail("IsWindowVisible");
+    FakeCall& call = Log(PortCall::IsWindowVisible, wnd);
+    bool visible = !ShouldFail(PortCall::IsWindowVisible);
     // Visible only when the window and all its parents are.
     FakeWindow* w = Find(wnd);
     if (!w) visible = false;
@@ -301,34 +302,34 @@ bool FakeDesktop::IsWindowVisible(Wnd wnd) {
 }
 
 bool FakeDesktop::IsIconic(Wnd wnd) {
-    FakeCall& call = Log("IsIconic", wnd);
+    FakeCall& call = Log(PortCall::IsIconic, wnd);
     FakeWindow* w = Find(wnd);
-    call.result = !ShouldFail("IsIconic") && w && w->iconic;
+    call.result = !ShouldFail(PortCall::IsIconic) && w && w->iconic;
     return call.result;
 }
 
 bool FakeDesktop::IsHungAppWindow(Wnd wnd) {
-    FakeCall& call = Log("IsHungAppWindow", wnd);
+    FakeCall& call = Log(PortCall::IsHungAppWindow, wnd);
     FakeWindow* w = Find(wnd);
-    call.result = !ShouldFail("IsHungAppWindow") && w && IsThreadHung(w->thread);
+    call.result = !ShouldFail(PortCall::IsHungAppWindow) && w && IsThreadHung(w->thread);
     return call.result;
 }
 
 bool FakeDesktop::IsWindowResponsive(Wnd wnd, std::uint32_t timeoutMs) {
-    FakeCall& call = Log("IsWindowResponsive", wnd, timeoutMs);
+    FakeCall& call = Log(PortCall::IsWindowResponsive, wnd, timeoutMs);
     FakeWindow* w = Find(wnd);
     const bool hung = w && w->thread != currentThread && IsThreadHung(w->thread);
     if (hung) responseWaitMs += timeoutMs;
-    call.result = !ShouldFail("IsWindowResponsive") && w && !hung;
+    call.result = !ShouldFail(PortCall::IsWindowResponsive) && w && !hung;
     return call.result;
 }
 
 // --- Texts, rectangles, placement --------------------------------------------------------------
 
 std::string FakeDesktop::GetWindowText(Wnd wnd, std::size_t maxBytes) {
-    FakeCall& call = Log("GetWindowText", wnd, maxBytes);
+    FakeCall& call = Log(PortCall::GetWindowText, wnd, maxBytes);
     FakeWindow* w = Find(wnd);
-    if (ShouldFail("GetWindowText") || !w) {
+    if (ShouldFail(PortCall::GetWindowText) || !w) {
         call.result = false;
         return std::string();
     }
@@ -337,9 +338,9 @@ std::string FakeDesktop::GetWindowText(Wnd wnd, std::size_t maxBytes) {
 }
 
 std::string FakeDesktop::GetClassName(Wnd wnd, std::size_t maxBytes) {
-    FakeCall& call = Log("GetClassName", wnd, maxBytes);
+    FakeCall& call = Log(PortCall::GetClassName, wnd, maxBytes);
     FakeWindow* w = Find(wnd);
-    if (ShouldFail("GetClassName") || !w) {
+    if (ShouldFail(PortCall::GetClassName) || !w) {
         call.result = false;
         return std::string();
     }
@@ -348,9 +349,9 @@ std::string FakeDesktop::GetClassName(Wnd wnd, std::size_t maxBytes) {
 }
 
 bool FakeDesktop::GetWindowRect(Wnd wnd, Rect& out) {
-    FakeCall& call = Log("GetWindowRect", wnd);
+    FakeCall& call = Log(PortCall::GetWindowRect, wnd);
     FakeWindow* w = Find(wnd);
-    if (ShouldFail("GetWindowRect") || !w) {
+    if (ShouldFail(PortCall::GetWindowRect) || !w) {
         call.result = false;
         return false;
     }
@@ -359,9 +360,9 @@ bool FakeDesktop::GetWindowRect(Wnd wnd, Rect& out) {
 }
 
 bool FakeDesktop::GetNormalRect(Wnd wnd, Rect& out) {
-    FakeCall& call = Log("GetNormalRect", wnd);
+    FakeCall& call = Log(PortCall::GetNormalRect, wnd);
     FakeWindow* w = Find(wnd);
-    if (ShouldFail("GetNormalRect") || !w) {
+    if (ShouldFail(PortCall::GetNormalRect) || !w) {
         call.result = false;
         return false;
     }
@@ -370,10 +371,10 @@ bool FakeDesktop::GetNormalRect(Wnd wnd, Rect& out) {
 }
 
 bool FakeDesktop::ShowWindow(Wnd wnd, int command) {
-    FakeCall& call = Log("ShowWindow", wnd, static_cast<std::uint32_t>(command));
+    FakeCall& call = Log(PortCall::ShowWindow, wnd, static_cast<std::uint32_t>(command));
     NoteWaitOn(call, wnd);
     FakeWindow* w = Find(wnd);
-    if (ShouldFail("ShowWindow") || !w) {
+    if (ShouldFail(PortCall::ShowWindow) || !w) {
         call.result = false;
         return false;
     }
@@ -401,10 +402,10 @@ bool FakeDesktop::ShowWindow(Wnd wnd, int command) {
 }
 
 bool FakeDesktop::SetTopmost(Wnd wnd, bool onTop) {
-    FakeCall& call = Log("SetTopmost", wnd, onTop ? 1 : 0);
+    FakeCall& call = Log(PortCall::SetTopmost, wnd, onTop ? 1 : 0);
     NoteWaitOn(call, wnd);
     FakeWindow* w = Find(wnd);
-    if (ShouldFail("SetTopmost") || !w || w->parent != 0) {
+    if (ShouldFail(PortCall::SetTopmost) || !w || w->parent != 0) {
         call.result = false;
         return false;
     }

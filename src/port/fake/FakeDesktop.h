@@ -4,7 +4,7 @@
 // visibility, minimised state, hung state, thread), the Z order of top-level windows, the
 // foreground window, the keyboard focus, thread input attachment, the clipboard and its viewer
 // chain, hotkeys, atoms, named mutexes, DDE servers, win.ini, a cursor and the OS version.
-// Every call is appended to `log`; any call can be made to fail by its name.
+// Every call is appended to `log`; any call can be made to fail by its PortCall value.
 // Files are real files (the settings tests work on temporary folders). Their paths are UTF-8, as
 // the port defines them; a path that is not well-formed UTF-8 makes the file call fail, as the
 // adapter's conversion to UTF-16 does.
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "port/OsPort.h"
+#include "port/fake/FakeCalls.h"
 
 namespace quorlin {
 
@@ -61,12 +62,12 @@ struct FakeBox {
     std::vector<std::uint32_t> handled;  // the messages handled, in order
 };
 
-// One entry of the call log. `fn` is the port method's name ("PostMessage", "SetFocus", ...).
+// One entry of the call log. `fn` is the port method called (PortCall::PostMessage, ...).
 // Several text arguments are joined with "\n" (FindWindow: class and title; MessageBox: caption
 // and text; DdePoke: service, topic, item and data); a returned text is kept in `text` when the
 // call has no text argument (GetWindowText, GetClipboardText, GetCommandLine, ...).
 struct FakeCall {
-    std::string fn;
+    PortCall fn{};
     Wnd wnd = 0;
     std::uint64_t a = 0, b = 0, c = 0;  // the call's numeric arguments, in order
     std::uint64_t timeoutMs = 0;        // the bound of a call that waits at most that long
@@ -86,6 +87,9 @@ struct FakeHotKey {
 
 // The number of UTF-16 units of UTF-8 text (the fake's atom names are bounded by it).
 std::size_t Utf16Length(const std::string& utf8);
+// Text from one encoding to another through iconv (the fake runs on POSIX systems only); a
+// character the target lacks becomes "?", as the Windows conversions make it.
+std::string ConvertText(const std::string& in, const char* from, const char* to);
 
 class FakeDesktop : public OsPort {
 public:
@@ -102,12 +106,12 @@ public:
 
     // --- Failure injection -------------------------------------------------------------
     // The next `times` calls of `fn` fail (times < 0: every call until ClearFailures).
-    void Fail(const std::string& fn, int times = -1);
+    void Fail(PortCall fn, int times = -1);
     void ClearFailures();
 
     // --- Inspection --------------------------------------------------------------------
     std::vector<FakeCall> log;
-    std::vector<FakeCall> Calls(const std::string& fn) const;  // the log entries of one method
+    std::vector<FakeCall> Calls(PortCall fn) const;  // the log entries of one method
     std::vector<FakeCall> HungWaits() const;  // the log entries that waited on a hung thread
     void ClearLog() { log.clear(); }
     std::uint64_t sleptMs = 0;  // total of all Sleep calls
@@ -297,8 +301,8 @@ private:
     // Makes `contents` the clipboard's (see CopyByOtherProgram), without notifying.
     void ReplaceClipboard(const ClipboardSnapshot& contents, Wnd owner);
 
-    bool ShouldFail(const std::string& fn);  // consumes one injected failure of fn
-    FakeCall& Log(const std::string& fn, Wnd wnd = 0, std::uint64_t a = 0, std::uint64_t b = 0,
+    bool ShouldFail(PortCall fn);  // consumes one injected failure of fn
+    FakeCall& Log(PortCall fn, Wnd wnd = 0, std::uint64_t a = 0, std::uint64_t b = 0,
                   std::uint64_t c = 0, const std::string& text = std::string());
     FakeWindow* Find(Wnd wnd);
     // The top-level window of a window: itself, or its outermost parent.
@@ -306,6 +310,12 @@ private:
     // Marks the call when it waits for the thread of `wnd` and that thread is hung (the calling
     // thread never waits for itself).
     void NoteWaitOn(FakeCall& call, Wnd wnd);
+    // Logs a sent message (log[index]: the answering hook may make calls of its own) and checks
+    // that it is handled: false, the entry failed, when the call is made to fail, the window is
+    // gone or its thread is hung. A hung thread costs the time-out and no answer; the wait is
+    // bounded, so it is not marked as a wait on it.
+    bool LogSentMessage(PortCall fn, Wnd wnd, std::uint32_t message, std::uintptr_t wParam,
+                        std::intptr_t lParam, std::uint32_t timeoutMs, std::size_t& index);
     bool IsLocked(const std::string& folder) const;  // one of lockedFolders
     void ToFront(Wnd topLevel);
     // Whether THREAD is the foreground window's thread or has its input joined with it.
@@ -316,7 +326,7 @@ private:
     std::map<Wnd, std::vector<Wnd>> children_;  // per parent, in the order added
     Wnd nextHandle_ = 0x1000;
     std::uint16_t nextAtom_ = 0xC000;
-    std::map<std::string, int> failures_;
+    std::map<PortCall, int> failures_;
     bool mutexCreatedHere_ = false;  // whether ownedMutex was new when this process created it
     unsigned tempCounter_ = 0;       // numbers the temporary files of ReplaceFile
 };

@@ -1,5 +1,5 @@
 // The in-memory desktop's threads, foreground, focus, input attachment, messages and
-// synthesized input. Each method first consumes an injected failure of its own name, then acts
+// synthesized input. Each method first consumes an injected failure of its own call, then acts
 // on the records, and logs exactly one FakeCall.
 #include "port/fake/FakeDesktop.h"
 
@@ -10,9 +10,9 @@ namespace quorlin {
 // --- Threads, foreground, focus, input attachment ---------------------------------------------
 
 ThreadId FakeDesktop::GetWindowThreadId(Wnd wnd) {
-    FakeCall& call = Log("GetWindowThreadId", wnd);
+    FakeCall& call = Log(PortCall::GetWindowThreadId, wnd);
     FakeWindow* w = Find(wnd);
-    if (ShouldFail("GetWindowThreadId") || !w) {
+    if (ShouldFail(PortCall::GetWindowThreadId) || !w) {
         call.result = false;
         return 0;
     }
@@ -21,8 +21,8 @@ ThreadId FakeDesktop::GetWindowThreadId(Wnd wnd) {
 }
 
 ThreadId FakeDesktop::GetCurrentThreadId() {
-    FakeCall& call = Log("GetCurrentThreadId");
-    if (ShouldFail("GetCurrentThreadId")) {
+    FakeCall& call = Log(PortCall::GetCurrentThreadId);
+    if (ShouldFail(PortCall::GetCurrentThreadId)) {
         call.result = false;
         return 0;
     }
@@ -41,8 +41,8 @@ Wnd FakeDesktop::TopLevelOf(Wnd wnd) {
 }
 
 Wnd FakeDesktop::GetForegroundWindow() {
-    FakeCall& call = Log("GetForegroundWindow");
-    if (ShouldFail("GetForegroundWindow")) {
+    FakeCall& call = Log(PortCall::GetForegroundWindow);
+    if (ShouldFail(PortCall::GetForegroundWindow)) {
         call.result = false;
         return 0;
     }
@@ -52,10 +52,10 @@ Wnd FakeDesktop::GetForegroundWindow() {
 }
 
 bool FakeDesktop::SetForegroundWindow(Wnd wnd) {
-    FakeCall& call = Log("SetForegroundWindow", wnd);
+    FakeCall& call = Log(PortCall::SetForegroundWindow, wnd);
     NoteWaitOn(call, wnd);
     const Wnd top = TopLevelOf(wnd);
-    if (ShouldFail("SetForegroundWindow") || !Find(top) ||
+    if (ShouldFail(PortCall::SetForegroundWindow) || !Find(top) ||
         (foregroundLock && !SharesForegroundInput(currentThread))) {
         call.result = false;
         return false;
@@ -63,20 +63,15 @@ bool FakeDesktop::SetForegroundWindow(Wnd wnd) {
     foreground = top;
     ToFront(top);
     // Activation gives the window the focus unless it already lies inside it.
-    Wnd inside = focus;
-    for (int depth = 0; inside != 0 && inside != top && depth < 256; ++depth) {
-        FakeWindow* w = Find(inside);
-        inside = w ? w->parent : 0;
-    }
-    if (inside != top) focus = top;
+    if (TopLevelOf(focus) != top) focus = top;
     return true;
 }
 
 bool FakeDesktop::BringWindowToTop(Wnd wnd) {
-    FakeCall& call = Log("BringWindowToTop", wnd);
+    FakeCall& call = Log(PortCall::BringWindowToTop, wnd);
     NoteWaitOn(call, wnd);
     const Wnd top = TopLevelOf(wnd);
-    if (ShouldFail("BringWindowToTop") || !Find(top)) {
+    if (ShouldFail(PortCall::BringWindowToTop) || !Find(top)) {
         call.result = false;
         return false;
     }
@@ -94,10 +89,10 @@ bool FakeDesktop::SharesForegroundInput(ThreadId thread) {
 }
 
 Wnd FakeDesktop::SetFocus(Wnd wnd) {
-    FakeCall& call = Log("SetFocus", wnd);
+    FakeCall& call = Log(PortCall::SetFocus, wnd);
     NoteWaitOn(call, wnd);
     FakeWindow* w = Find(wnd);
-    bool ok = !ShouldFail("SetFocus") && w;
+    bool ok = !ShouldFail(PortCall::SetFocus) && w;
     if (ok && w->thread != currentThread) {
         ok = attached.count({currentThread, w->thread}) || attached.count({w->thread, currentThread});
     }
@@ -112,11 +107,11 @@ Wnd FakeDesktop::SetFocus(Wnd wnd) {
 }
 
 bool FakeDesktop::AttachThreadInput(ThreadId from, ThreadId to, bool attach) {
-    FakeCall& call = Log("AttachThreadInput", 0, from, to, attach ? 1 : 0);
+    FakeCall& call = Log(PortCall::AttachThreadInput, 0, from, to, attach ? 1 : 0);
     // Joining a hung thread's input ties this thread's input to it; detaching is what frees it.
     for (ThreadId t : {from, to})
         if (attach && t != currentThread && IsThreadHung(t)) call.waitedOnHung = true;
-    if (ShouldFail("AttachThreadInput") || from == to || from == 0 || to == 0) {
+    if (ShouldFail(PortCall::AttachThreadInput) || from == to || from == 0 || to == 0) {
         call.result = false;
         return false;
     }
@@ -129,8 +124,8 @@ bool FakeDesktop::AttachThreadInput(ThreadId from, ThreadId to, bool attach) {
 }
 
 bool FakeDesktop::GetForegroundLockTimeout(std::uint32_t& out) {
-    FakeCall& call = Log("GetForegroundLockTimeout");
-    if (ShouldFail("GetForegroundLockTimeout")) {
+    FakeCall& call = Log(PortCall::GetForegroundLockTimeout);
+    if (ShouldFail(PortCall::GetForegroundLockTimeout)) {
         call.result = false;
         return false;
     }
@@ -140,8 +135,8 @@ bool FakeDesktop::GetForegroundLockTimeout(std::uint32_t& out) {
 }
 
 bool FakeDesktop::SetForegroundLockTimeout(std::uint32_t value) {
-    FakeCall& call = Log("SetForegroundLockTimeout", 0, value);
-    if (ShouldFail("SetForegroundLockTimeout")) {
+    FakeCall& call = Log(PortCall::SetForegroundLockTimeout, 0, value);
+    if (ShouldFail(PortCall::SetForegroundLockTimeout)) {
         call.result = false;
         return false;
     }
@@ -153,29 +148,19 @@ bool FakeDesktop::SetForegroundLockTimeout(std::uint32_t value) {
 
 bool FakeDesktop::PostMessage(Wnd wnd, std::uint32_t message, std::uintptr_t wParam,
                               std::intptr_t lParam) {
-    FakeCall& call = Log("PostMessage", wnd, message, wParam, static_cast<std::uint64_t>(lParam));
-    call.result = !ShouldFail("PostMessage") && Find(wnd) != nullptr;
+    FakeCall& call =
+        Log(PortCall::PostMessage, wnd, message, wParam, static_cast<std::uint64_t>(lParam));
+    call.result = !ShouldFail(PortCall::PostMessage) && Find(wnd) != nullptr;
     if (call.result && boxes.count(wnd)) PostToBox(wnd, message, wParam, lParam);
     return call.result;
 }
 
 bool FakeDesktop::SendMessageTimeout(Wnd wnd, std::uint32_t message, std::uintptr_t wParam,
                                      std::intptr_t lParam, std::uint32_t timeoutMs) {
-    // Log by index: the answering hook may make calls of its own. A hung thread costs the
-    // time-out and no answer; the wait is bounded, so it is not marked as a wait on it.
-    Log("SendMessageTimeout", wnd, message, wParam, static_cast<std::uint64_t>(lParam));
-    std::size_t index = log.size() - 1;
-    log[index].timeoutMs = timeoutMs;
-    const FakeWindow* w = Find(wnd);
-    if (ShouldFail("SendMessageTimeout") || !w) {
-        log[index].result = false;
+    std::size_t index = 0;
+    if (!LogSentMessage(PortCall::SendMessageTimeout, wnd, message, wParam, lParam, timeoutMs,
+                        index))
         return false;
-    }
-    if (w->thread != currentThread && IsThreadHung(w->thread)) {
-        responseWaitMs += timeoutMs;
-        log[index].result = false;
-        return false;
-    }
     std::intptr_t answer = onSendMessage ? onSendMessage(wnd, message, wParam, lParam) : 0;
     log[index].ret = static_cast<std::uint64_t>(answer);
     log[index].result = true;
@@ -183,20 +168,20 @@ bool FakeDesktop::SendMessageTimeout(Wnd wnd, std::uint32_t message, std::uintpt
 }
 
 void FakeDesktop::KeybdEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) {
-    FakeCall& call = Log("KeybdEvent", 0, vk, scan, flags);
-    call.result = !ShouldFail("KeybdEvent");
+    FakeCall& call = Log(PortCall::KeybdEvent, 0, vk, scan, flags);
+    call.result = !ShouldFail(PortCall::KeybdEvent);
 }
 
 void FakeDesktop::MouseEvent(std::uint32_t flags, Point at) {
-    FakeCall& call = Log("MouseEvent", 0, flags, static_cast<std::uint32_t>(at.x),
+    FakeCall& call = Log(PortCall::MouseEvent, 0, flags, static_cast<std::uint32_t>(at.x),
                          static_cast<std::uint32_t>(at.y));
-    call.result = !ShouldFail("MouseEvent");
+    call.result = !ShouldFail(PortCall::MouseEvent);
     if (call.result) cursor = at;
 }
 
 bool FakeDesktop::GetCursorPos(Point& out) {
-    FakeCall& call = Log("GetCursorPos");
-    if (ShouldFail("GetCursorPos")) {
+    FakeCall& call = Log(PortCall::GetCursorPos);
+    if (ShouldFail(PortCall::GetCursorPos)) {
         call.result = false;
         return false;
     }
@@ -207,9 +192,9 @@ bool FakeDesktop::GetCursorPos(Point& out) {
 }
 
 bool FakeDesktop::SetCursorPos(Point pt) {
-    FakeCall& call =
-        Log("SetCursorPos", 0, static_cast<std::uint32_t>(pt.x), static_cast<std::uint32_t>(pt.y));
-    if (ShouldFail("SetCursorPos")) {
+    FakeCall& call = Log(PortCall::SetCursorPos, 0, static_cast<std::uint32_t>(pt.x),
+                         static_cast<std::uint32_t>(pt.y));
+    if (ShouldFail(PortCall::SetCursorPos)) {
         call.result = false;
         return false;
     }
@@ -218,9 +203,9 @@ bool FakeDesktop::SetCursorPos(Point pt) {
 }
 
 std::uint32_t FakeDesktop::MapVirtualKey(std::uint32_t code, std::uint32_t mapType) {
-    FakeCall& call = Log("MapVirtualKey", 0, code, mapType);
+    FakeCall& call = Log(PortCall::MapVirtualKey, 0, code, mapType);
     std::uint32_t answer = 0;
-    if (!ShouldFail("MapVirtualKey") && mapType == 0) {
+    if (!ShouldFail(PortCall::MapVirtualKey) && mapType == 0) {
         auto it = scanCodes.find(code);
         if (it != scanCodes.end()) {
             answer = it->second;
@@ -234,9 +219,9 @@ std::uint32_t FakeDesktop::MapVirtualKey(std::uint32_t code, std::uint32_t mapTy
 }
 
 int FakeDesktop::GetSystemMetrics(int index) {
-    FakeCall& call = Log("GetSystemMetrics", 0, static_cast<std::uint32_t>(index));
+    FakeCall& call = Log(PortCall::GetSystemMetrics, 0, static_cast<std::uint32_t>(index));
     int answer = 0;
-    if (!ShouldFail("GetSystemMetrics") && index == sm::CYCAPTION) answer = captionHeight;
+    if (!ShouldFail(PortCall::GetSystemMetrics) && index == sm::CYCAPTION) answer = captionHeight;
     call.ret = static_cast<std::uint32_t>(answer);
     call.result = answer != 0;
     return answer;

@@ -62,12 +62,12 @@ void FakeDesktop::HandleInBox(FakeBox& box, const FakeBox::Posted& m) {
 std::uint64_t FakeDesktop::TickCountMs() { return clockMs; }
 
 bool FakeDesktop::ReadControlText(Wnd wnd, std::uint32_t timeoutMs, std::string& utf8) {
-    FakeCall& call = Log("ReadControlText", wnd);
+    FakeCall& call = Log(PortCall::ReadControlText, wnd);
     call.timeoutMs = timeoutMs;
     utf8.clear();
     const FakeWindow* w = Find(wnd);
     auto box = boxes.find(wnd);
-    call.result = !ShouldFail("ReadControlText") && w && box != boxes.end() &&
+    call.result = !ShouldFail(PortCall::ReadControlText) && w && box != boxes.end() &&
                   box->second.readable && !(w->thread != currentThread && IsThreadHung(w->thread));
     if (w && w->thread != currentThread && IsThreadHung(w->thread)) responseWaitMs += timeoutMs;
     if (call.result) utf8 = box->second.text;
@@ -76,27 +76,26 @@ bool FakeDesktop::ReadControlText(Wnd wnd, std::uint32_t timeoutMs, std::string&
 }
 
 bool FakeDesktop::RunsAtHigherIntegrity(Wnd wnd) {
-    FakeCall& call = Log("RunsAtHigherIntegrity", wnd);
+    FakeCall& call = Log(PortCall::RunsAtHigherIntegrity, wnd);
     const FakeWindow* w = Find(wnd);
-    call.result = !ShouldFail("RunsAtHigherIntegrity") && w && w->integrity > ownIntegrity;
+    call.result = !ShouldFail(PortCall::RunsAtHigherIntegrity) && w && w->integrity > ownIntegrity;
     return call.result;
 }
 
 bool FakeDesktop::IsModifierKeyDown() {
-    FakeCall& call = Log("IsModifierKeyDown");
+    FakeCall& call = Log(PortCall::IsModifierKeyDown);
     call.result = clockMs < modifierHeldUntilMs;
     return call.result;
 }
 
-bool FakeDesktop::SendMessageResult(Wnd wnd, std::uint32_t message, std::uintptr_t wParam,
-                                    std::intptr_t lParam, std::uint32_t timeoutMs,
-                                    std::intptr_t& result) {
-    Log("SendMessageResult", wnd, message, wParam, static_cast<std::uint64_t>(lParam));
-    const std::size_t index = log.size() - 1;
+bool FakeDesktop::LogSentMessage(PortCall fn, Wnd wnd, std::uint32_t message,
+                                 std::uintptr_t wParam, std::intptr_t lParam,
+                                 std::uint32_t timeoutMs, std::size_t& index) {
+    Log(fn, wnd, message, wParam, static_cast<std::uint64_t>(lParam));
+    index = log.size() - 1;
     log[index].timeoutMs = timeoutMs;
-    result = 0;
     const FakeWindow* w = Find(wnd);
-    if (ShouldFail("SendMessageResult") || !w) {
+    if (ShouldFail(fn) || !w) {
         log[index].result = false;
         return false;
     }
@@ -105,6 +104,17 @@ bool FakeDesktop::SendMessageResult(Wnd wnd, std::uint32_t message, std::uintptr
         log[index].result = false;
         return false;
     }
+    return true;
+}
+
+bool FakeDesktop::SendMessageResult(Wnd wnd, std::uint32_t message, std::uintptr_t wParam,
+                                    std::intptr_t lParam, std::uint32_t timeoutMs,
+                                    std::intptr_t& result) {
+    result = 0;
+    std::size_t index = 0;
+    if (!LogSentMessage(PortCall::SendMessageResult, wnd, message, wParam, lParam, timeoutMs,
+                        index))
+        return false;
     // A sent message is handled before the posted ones still waiting in the queue.
     auto box = boxes.find(wnd);
     if (box != boxes.end() && box->second.hasLimit && message == kEmGetLimitText) {

@@ -1,6 +1,7 @@
-// The in-memory desktop's system, files, clipboard, hotkeys, atoms, mutex, DDE and shell; the
-// windows, focus and input are in FakeDesktop.cpp. Each method first consumes an injected
-// failure of its own name, then acts on the records, and logs exactly one FakeCall.
+// The in-memory desktop's system, files, hotkeys, atoms, mutex, DDE and shell; the windows are
+// in FakeDesktop.cpp, focus and input in FakeDesktopInput.cpp, the clipboard in
+// FakeDesktopClipboard.cpp. Each method first consumes an injected failure of its own call, then
+// acts on the records, and logs exactly one FakeCall.
 #include "port/fake/FakeDesktop.h"
 
 #include <iconv.h>
@@ -57,8 +58,27 @@ bool ReadOnlyByPermissions(const std::string& path) {
            (status.permissions() & fs::perms::owner_write) == fs::perms::none;
 }
 
-// Text from one encoding to another through iconv (the fake runs on POSIX systems only); a
-// character the target lacks becomes "?", as the Windows conversions make it.
+
+// Atom names are UTF-8: only ASCII letters fold.
+bool SameNoCaseUtf8(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        const unsigned char fx = x >= 'A' && x <= 'Z' ? x - 'A' + 'a' : x;
+        const unsigned char fy = y >= 'A' && y <= 'Z' ? y - 'A' + 'a' : y;
+        if (fx != fy) return false;
+    }
+    return true;
+}
+
+// At most maxBytes bytes, ending on a character boundary, as the adapter reads texts through
+// UTF-16 and converts them back.
+std::string Cut(const std::string& s, std::size_t maxBytes) {
+    return s.size() > maxBytes ? Cp932Truncate(s, maxBytes) : s;
+}
+
+}  // namespace
+
 std::string ConvertText(const std::string& in, const char* from, const char* to) {
     iconv_t cd = ::iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return std::string();
@@ -100,31 +120,11 @@ std::string ConvertText(const std::string& in, const char* from, const char* to)
     return out;
 }
 
-// Atom names are UTF-8: only ASCII letters fold.
-bool SameNoCaseUtf8(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        const unsigned char fx = x >= 'A' && x <= 'Z' ? x - 'A' + 'a' : x;
-        const unsigned char fy = y >= 'A' && y <= 'Z' ? y - 'A' + 'a' : y;
-        if (fx != fy) return false;
-    }
-    return true;
-}
-
-// At most maxBytes bytes, ending on a character boundary, as the adapter reads texts through
-// UTF-16 and converts them back.
-std::string Cut(const std::string& s, std::size_t maxBytes) {
-    return s.size() > maxBytes ? Cp932Truncate(s, maxBytes) : s;
-}
-
-}  // namespace
-
 // --- System ---------------------------------------------------------------------------------------
 
 bool FakeDesktop::GetVersion(OsVersion& out) {
-    FakeCall& call = Log("GetVersion");
-    if (ShouldFail("GetVersion") || versionQueryFails) {
+    FakeCall& call = Log(PortCall::GetVersion);
+    if (ShouldFail(PortCall::GetVersion) || versionQueryFails) {
         call.result = false;
         return false;
     }
@@ -136,8 +136,8 @@ bool FakeDesktop::GetVersion(OsVersion& out) {
 }
 
 void FakeDesktop::Sleep(std::uint32_t milliseconds) {
-    FakeCall& call = Log("Sleep", 0, milliseconds);
-    if (ShouldFail("Sleep")) {
+    FakeCall& call = Log(PortCall::Sleep, 0, milliseconds);
+    if (ShouldFail(PortCall::Sleep)) {
         call.result = false;
         return;
     }
@@ -149,8 +149,8 @@ void FakeDesktop::Sleep(std::uint32_t milliseconds) {
 
 std::string FakeDesktop::GetProfileString(const std::string& section, const std::string& key,
                                           const std::string& defaultValue, std::size_t maxBytes) {
-    FakeCall& call = Log("GetProfileString", 0, maxBytes, 0, 0, section + "\n" + key);
-    if (ShouldFail("GetProfileString")) {
+    FakeCall& call = Log(PortCall::GetProfileString, 0, maxBytes, 0, 0, section + "\n" + key);
+    if (ShouldFail(PortCall::GetProfileString)) {
         call.result = false;
         return std::string();
     }
@@ -164,9 +164,9 @@ std::string FakeDesktop::GetProfileString(const std::string& section, const std:
 
 bool FakeDesktop::WriteProfileString(const std::string& section, const std::string& key,
                                      const std::string* value) {
-    FakeCall& call = Log("WriteProfileString", 0, value ? 1 : 0, 0, 0,
+    FakeCall& call = Log(PortCall::WriteProfileString, 0, value ? 1 : 0, 0, 0,
                          section + "\n" + key + (value ? "\n" + *value : std::string()));
-    if (ShouldFail("WriteProfileString")) {
+    if (ShouldFail(PortCall::WriteProfileString)) {
         call.result = false;
         return false;
     }
@@ -189,8 +189,8 @@ bool FakeDesktop::WriteProfileString(const std::string& section, const std::stri
 }
 
 std::string FakeDesktop::GetCommandLine() {
-    FakeCall& call = Log("GetCommandLine");
-    if (ShouldFail("GetCommandLine")) {
+    FakeCall& call = Log(PortCall::GetCommandLine);
+    if (ShouldFail(PortCall::GetCommandLine)) {
         call.result = false;
         return std::string();
     }
@@ -200,8 +200,8 @@ std::string FakeDesktop::GetCommandLine() {
 
 int FakeDesktop::MessageBox(Wnd owner, const std::string& text, const std::string& caption,
                             std::uint32_t flags) {
-    FakeCall& call = Log("MessageBox", owner, flags, 0, 0, caption + "\n" + text);
-    if (ShouldFail("MessageBox")) {
+    FakeCall& call = Log(PortCall::MessageBox, owner, flags, 0, 0, caption + "\n" + text);
+    if (ShouldFail(PortCall::MessageBox)) {
         call.result = false;
         return 0;
     }
@@ -217,8 +217,8 @@ int FakeDesktop::MessageBox(Wnd owner, const std::string& text, const std::strin
 // --- Files ------------------------------------------------------------------------------------------
 
 std::string FakeDesktop::GetModuleFileName() {
-    FakeCall& call = Log("GetModuleFileName");
-    if (ShouldFail("GetModuleFileName")) {
+    FakeCall& call = Log(PortCall::GetModuleFileName);
+    if (ShouldFail(PortCall::GetModuleFileName)) {
         call.result = false;
         return std::string();
     }
@@ -227,8 +227,8 @@ std::string FakeDesktop::GetModuleFileName() {
 }
 
 std::string FakeDesktop::GetAppDataFolder() {
-    FakeCall& call = Log("GetAppDataFolder");
-    if (ShouldFail("GetAppDataFolder")) {
+    FakeCall& call = Log(PortCall::GetAppDataFolder);
+    if (ShouldFail(PortCall::GetAppDataFolder)) {
         call.result = false;
         return std::string();
     }
@@ -238,17 +238,18 @@ std::string FakeDesktop::GetAppDataFolder() {
 }
 
 bool FakeDesktop::FileExists(const std::string& path) {
-    FakeCall& call = Log("FileExists", 0, 0, 0, 0, path);
+    FakeCall& call = Log(PortCall::FileExists, 0, 0, 0, 0, path);
     std::error_code ec;
-    call.result = !ShouldFail("FileExists") && IsPathText(path) && fs::is_regular_file(path, ec);
+    call.result =
+        !ShouldFail(PortCall::FileExists) && IsPathText(path) && fs::is_regular_file(path, ec);
     return call.result;
 }
 
 bool FakeDesktop::IsFolderWritable(const std::string& folder) {
-    FakeCall& call = Log("IsFolderWritable", 0, 0, 0, 0, folder);
+    FakeCall& call = Log(PortCall::IsFolderWritable, 0, 0, 0, 0, folder);
     std::error_code ec;
-    if (ShouldFail("IsFolderWritable") || !IsPathText(folder) || !fs::is_directory(folder, ec) ||
-        IsLocked(folder)) {
+    if (ShouldFail(PortCall::IsFolderWritable) || !IsPathText(folder) ||
+        !fs::is_directory(folder, ec) || IsLocked(folder)) {
         call.result = false;
         return false;
     }
@@ -274,9 +275,9 @@ bool FakeDesktop::IsFolderWritable(const std::string& folder) {
 }
 
 bool FakeDesktop::CreateFolder(const std::string& folder) {
-    FakeCall& call = Log("CreateFolder", 0, 0, 0, 0, folder);
+    FakeCall& call = Log(PortCall::CreateFolder, 0, 0, 0, 0, folder);
     std::error_code ec;
-    if (ShouldFail("CreateFolder") || !IsPathText(folder)) {
+    if (ShouldFail(PortCall::CreateFolder) || !IsPathText(folder)) {
         call.result = false;
         return false;
     }
@@ -286,9 +287,9 @@ bool FakeDesktop::CreateFolder(const std::string& folder) {
 }
 
 bool FakeDesktop::ReadFile(const std::string& path, std::string& bytes) {
-    FakeCall& call = Log("ReadFile", 0, 0, 0, 0, path);
+    FakeCall& call = Log(PortCall::ReadFile, 0, 0, 0, 0, path);
     std::error_code ec;
-    if (ShouldFail("ReadFile") || !IsPathText(path) || !fs::is_regular_file(path, ec)) {
+    if (ShouldFail(PortCall::ReadFile) || !IsPathText(path) || !fs::is_regular_file(path, ec)) {
         call.result = false;
         return false;
     }
@@ -308,8 +309,8 @@ bool FakeDesktop::ReadFile(const std::string& path, std::string& bytes) {
 }
 
 bool FakeDesktop::ReplaceFile(const std::string& path, const std::string& bytes) {
-    FakeCall& call = Log("ReplaceFile", 0, bytes.size(), 0, 0, path);
-    if (ShouldFail("ReplaceFile") || !IsPathText(path)) {
+    FakeCall& call = Log(PortCall::ReplaceFile, 0, bytes.size(), 0, 0, path);
+    if (ShouldFail(PortCall::ReplaceFile) || !IsPathText(path)) {
         call.result = false;
         return false;
     }
@@ -349,32 +350,33 @@ bool FakeDesktop::ReplaceFile(const std::string& path, const std::string& bytes)
 }
 
 bool FakeDesktop::IsFileReadOnly(const std::string& path) {
-    FakeCall& call = Log("IsFileReadOnly", 0, 0, 0, 0, path);
-    call.result = !ShouldFail("IsFileReadOnly") && IsPathText(path) && ReadOnlyByPermissions(path);
+    FakeCall& call = Log(PortCall::IsFileReadOnly, 0, 0, 0, 0, path);
+    call.result =
+        !ShouldFail(PortCall::IsFileReadOnly) && IsPathText(path) && ReadOnlyByPermissions(path);
     return call.result;
 }
 
 std::string FakeDesktop::TextToCp932(const std::string& bytes, TextEncoding from) {
-    Log("TextToCp932", 0, static_cast<std::uint64_t>(from), bytes.size());
+    Log(PortCall::TextToCp932, 0, static_cast<std::uint64_t>(from), bytes.size());
     if (from == TextEncoding::Cp932) return bytes;
     return ConvertText(bytes, from == TextEncoding::Utf8 ? "UTF-8" : "UTF-16LE", "CP932");
 }
 
 std::string FakeDesktop::Cp932ToText(const std::string& cp932, TextEncoding to) {
-    Log("Cp932ToText", 0, static_cast<std::uint64_t>(to), cp932.size());
+    Log(PortCall::Cp932ToText, 0, static_cast<std::uint64_t>(to), cp932.size());
     if (to == TextEncoding::Cp932) return cp932;
     return ConvertText(cp932, "CP932", to == TextEncoding::Utf8 ? "UTF-8" : "UTF-16LE");
 }
 
 std::string FakeDesktop::TextToUtf8(const std::string& bytes, TextEncoding from) {
-    Log("TextToUtf8", 0, static_cast<std::uint64_t>(from), bytes.size());
+    Log(PortCall::TextToUtf8, 0, static_cast<std::uint64_t>(from), bytes.size());
     if (from == TextEncoding::Utf8) return bytes;
     if (from == TextEncoding::Cp932) return Cp932ToUtf8(bytes);
     return ConvertText(bytes, "UTF-16LE", "UTF-8");
 }
 
 std::string FakeDesktop::Utf8ToText(const std::string& utf8, TextEncoding to) {
-    Log("Utf8ToText", 0, static_cast<std::uint64_t>(to), utf8.size());
+    Log(PortCall::Utf8ToText, 0, static_cast<std::uint64_t>(to), utf8.size());
     if (to == TextEncoding::Utf8) return utf8;
     if (to == TextEncoding::Cp932) return Utf8ToCp932(utf8);
     return ConvertText(utf8, "UTF-8", "UTF-16LE");
@@ -398,140 +400,12 @@ std::size_t Utf16Length(const std::string& utf8) {
     return units;
 }
 
-// --- Clipboard ----------------------------------------------------------------------------------------
-
-bool FakeDesktop::SetClipboardText(Wnd owner, const std::string& text) {
-    Log("SetClipboardText", owner, 0, 0, 0, text);
-    if (ShouldFail("SetClipboardText")) {
-        log.back().result = false;
-        return false;
-    }
-    clipboardText = text;
-    clipboardHasText = true;
-    // The forms beside CF_UNICODETEXT that the Win32 adapter puts there with it.
-    const std::string dword0(4, '\0');
-    clipboardFormats.formats = {
-        {cf::TEXT, std::string(), Utf8ToCp932(std::string(text.c_str())) + '\0'},
-        {cf::LOCALE, std::string(), std::string("\x11\x04\0\0", 4)},
-        {0xC001, kExcludeFromMonitorFormat, dword0},
-        {0xC002, kClipboardHistoryFormat, dword0},
-        {0xC003, kCloudClipboardFormat, dword0},
-    };
-    ++clipboardSequence;
-    clipboardOwner = owner;
-    if (onClipboardChanged) onClipboardChanged();
-    return true;
-}
-
-namespace {
-
-std::string UnicodeTextBytes(const std::string& utf8) {
-    return ConvertText(std::string(utf8.c_str()), "UTF-8", "UTF-16LE") + std::string(2, '\0');
-}
-
-std::string UnicodeTextToUtf8(const std::string& bytes) {
-    std::size_t length = 0;
-    while (length + 1 < bytes.size() && (bytes[length] != '\0' || bytes[length + 1] != '\0'))
-        length += 2;
-    return ConvertText(bytes.substr(0, length), "UTF-16LE", "UTF-8");
-}
-
-}  // namespace
-
-void FakeDesktop::ReplaceClipboard(const ClipboardSnapshot& contents, Wnd owner) {
-    clipboardHasText = false;
-    clipboardText.clear();
-    clipboardFormats.formats.clear();
-    for (const ClipboardFormatData& f : contents.formats) {
-        if (f.format == cf::UNICODETEXT && f.name.empty()) {
-            clipboardHasText = true;
-            clipboardText = UnicodeTextToUtf8(f.bytes);
-        } else {
-            clipboardFormats.formats.push_back(f);
-        }
-    }
-    ++clipboardSequence;
-    clipboardOwner = owner;
-}
-
-void FakeDesktop::CopyByOtherProgram(const ClipboardSnapshot& contents, Wnd owner) {
-    ReplaceClipboard(contents, owner);
-    if (onClipboardChanged) onClipboardChanged();
-}
-
-std::uint32_t FakeDesktop::GetClipboardSequenceNumber() {
-    FakeCall& call = Log("GetClipboardSequenceNumber");
-    call.ret = clipboardSequence;
-    return clipboardSequence;
-}
-
-bool FakeDesktop::SaveClipboard(Wnd owner, ClipboardSnapshot& out) {
-    FakeCall& call = Log("SaveClipboard", owner);
-    out.formats.clear();
-    if (ShouldFail("SaveClipboard")) {
-        call.result = false;
-        return false;
-    }
-    if (clipboardHasText)
-        out.formats.push_back({cf::UNICODETEXT, std::string(), UnicodeTextBytes(clipboardText)});
-    for (const ClipboardFormatData& f : clipboardFormats.formats)
-        if (!unreadableFormats.count(f.format)) out.formats.push_back(f);
-    call.a = out.formats.size();
-    return true;
-}
-
-bool FakeDesktop::RestoreClipboard(Wnd owner, const ClipboardSnapshot& snapshot,
-                                   std::uint32_t expectedSequence) {
-    FakeCall& call = Log("RestoreClipboard", owner, snapshot.formats.size(), expectedSequence);
-    if (ShouldFail("RestoreClipboard") || clipboardSequence != expectedSequence ||
-        clipboardOwner != owner) {
-        call.result = false;
-        return false;
-    }
-    ReplaceClipboard(snapshot, owner);
-    if (onClipboardChanged) onClipboardChanged();
-    return true;
-}
-
-bool FakeDesktop::GetClipboardText(Wnd owner, std::string& text) {
-    FakeCall& call = Log("GetClipboardText", owner);
-    if (ShouldFail("GetClipboardText")) {
-        call.result = false;
-        return false;
-    }
-    text = clipboardHasText ? clipboardText : std::string();
-    call.text = text;
-    return true;
-}
-
-Wnd FakeDesktop::SetClipboardViewer(Wnd wnd) {
-    FakeCall& call = Log("SetClipboardViewer", wnd);
-    if (ShouldFail("SetClipboardViewer") || !Find(wnd)) {
-        call.result = false;
-        return 0;
-    }
-    Wnd previous = clipboardViewer;
-    clipboardViewer = wnd;
-    call.ret = previous;
-    return previous;
-}
-
-bool FakeDesktop::ChangeClipboardChain(Wnd wnd, Wnd next) {
-    FakeCall& call = Log("ChangeClipboardChain", wnd, next);
-    if (ShouldFail("ChangeClipboardChain")) {
-        call.result = false;
-        return false;
-    }
-    if (clipboardViewer == wnd) clipboardViewer = next;
-    return true;
-}
-
 // --- Hotkeys, atoms, mutex -------------------------------------------------------------------------
 
 bool FakeDesktop::RegisterHotKey(Wnd wnd, int id, std::uint32_t modifiers, std::uint32_t key) {
     FakeCall& call =
-        Log("RegisterHotKey", wnd, static_cast<std::uint32_t>(id), modifiers, key);
-    bool ok = !ShouldFail("RegisterHotKey") && (wnd == 0 || Find(wnd)) &&
+        Log(PortCall::RegisterHotKey, wnd, static_cast<std::uint32_t>(id), modifiers, key);
+    bool ok = !ShouldFail(PortCall::RegisterHotKey) && (wnd == 0 || Find(wnd)) &&
               !heldByOthers.count({modifiers, key}) && !hotkeys.count(id);
     for (const auto& entry : hotkeys) {
         if (!ok) break;
@@ -543,9 +417,9 @@ bool FakeDesktop::RegisterHotKey(Wnd wnd, int id, std::uint32_t modifiers, std::
 }
 
 bool FakeDesktop::UnregisterHotKey(Wnd wnd, int id) {
-    FakeCall& call = Log("UnregisterHotKey", wnd, static_cast<std::uint32_t>(id));
+    FakeCall& call = Log(PortCall::UnregisterHotKey, wnd, static_cast<std::uint32_t>(id));
     auto it = hotkeys.find(id);
-    if (ShouldFail("UnregisterHotKey") || it == hotkeys.end() || it->second.wnd != wnd) {
+    if (ShouldFail(PortCall::UnregisterHotKey) || it == hotkeys.end() || it->second.wnd != wnd) {
         call.result = false;
         return false;
     }
@@ -554,8 +428,8 @@ bool FakeDesktop::UnregisterHotKey(Wnd wnd, int id) {
 }
 
 std::uint16_t FakeDesktop::GlobalAddAtom(const std::string& name) {
-    FakeCall& call = Log("GlobalAddAtom", 0, 0, 0, 0, name);
-    if (ShouldFail("GlobalAddAtom") || name.empty() || Utf16Length(name) > 255) {
+    FakeCall& call = Log(PortCall::GlobalAddAtom, 0, 0, 0, 0, name);
+    if (ShouldFail(PortCall::GlobalAddAtom) || name.empty() || Utf16Length(name) > 255) {
         call.result = false;
         return 0;
     }
@@ -587,9 +461,9 @@ std::uint16_t FakeDesktop::GlobalAddAtom(const std::string& name) {
 }
 
 std::string FakeDesktop::GlobalGetAtomName(std::uint16_t atom) {
-    FakeCall& call = Log("GlobalGetAtomName", 0, atom);
+    FakeCall& call = Log(PortCall::GlobalGetAtomName, 0, atom);
     auto it = atoms.find(atom);
-    if (ShouldFail("GlobalGetAtomName") || it == atoms.end()) {
+    if (ShouldFail(PortCall::GlobalGetAtomName) || it == atoms.end()) {
         call.result = false;
         return std::string();
     }
@@ -598,9 +472,9 @@ std::string FakeDesktop::GlobalGetAtomName(std::uint16_t atom) {
 }
 
 void FakeDesktop::GlobalDeleteAtom(std::uint16_t atom) {
-    FakeCall& call = Log("GlobalDeleteAtom", 0, atom);
+    FakeCall& call = Log(PortCall::GlobalDeleteAtom, 0, atom);
     auto it = atoms.find(atom);
-    if (ShouldFail("GlobalDeleteAtom") || it == atoms.end()) {
+    if (ShouldFail(PortCall::GlobalDeleteAtom) || it == atoms.end()) {
         call.result = false;
         return;
     }
@@ -615,8 +489,8 @@ void FakeDesktop::GlobalDeleteAtom(std::uint16_t atom) {
 }
 
 bool FakeDesktop::CreateNamedMutex(const std::string& name, bool& alreadyExisted) {
-    FakeCall& call = Log("CreateNamedMutex", 0, 0, 0, 0, name);
-    if (ShouldFail("CreateNamedMutex")) {
+    FakeCall& call = Log(PortCall::CreateNamedMutex, 0, 0, 0, 0, name);
+    if (ShouldFail(PortCall::CreateNamedMutex)) {
         call.result = false;
         return false;
     }
@@ -629,8 +503,8 @@ bool FakeDesktop::CreateNamedMutex(const std::string& name, bool& alreadyExisted
 }
 
 void FakeDesktop::ReleaseNamedMutex() {
-    FakeCall& call = Log("ReleaseNamedMutex", 0, 0, 0, 0, ownedMutex);
-    if (ShouldFail("ReleaseNamedMutex") || ownedMutex.empty()) {
+    FakeCall& call = Log(PortCall::ReleaseNamedMutex, 0, 0, 0, 0, ownedMutex);
+    if (ShouldFail(PortCall::ReleaseNamedMutex) || ownedMutex.empty()) {
         call.result = false;
         return;
     }
@@ -646,10 +520,10 @@ void FakeDesktop::ReleaseNamedMutex() {
 bool FakeDesktop::DdePoke(const std::string& service, const std::string& topic,
                           const std::string& item, const std::string& data,
                           std::uint32_t timeoutMs) {
-    Log("DdePoke", 0, timeoutMs, 0, 0, service + "\n" + topic + "\n" + item + "\n" + data);
+    Log(PortCall::DdePoke, 0, timeoutMs, 0, 0, service + "\n" + topic + "\n" + item + "\n" + data);
     std::size_t index = log.size() - 1;
     auto server = ddeServers.find(service + "\n" + topic);
-    if (ShouldFail("DdePoke") || server == ddeServers.end() || !server->second) {
+    if (ShouldFail(PortCall::DdePoke) || server == ddeServers.end() || !server->second) {
         log[index].result = false;
         return false;
     }
@@ -668,8 +542,9 @@ bool FakeDesktop::DdePoke(const std::string& service, const std::string& topic,
 }
 
 bool FakeDesktop::ShellOpen(Wnd owner, const std::string& url, int showCommand) {
-    FakeCall& call = Log("ShellOpen", owner, static_cast<std::uint32_t>(showCommand), 0, 0, url);
-    if (ShouldFail("ShellOpen") || !IsPathText(url)) {
+    FakeCall& call =
+        Log(PortCall::ShellOpen, owner, static_cast<std::uint32_t>(showCommand), 0, 0, url);
+    if (ShouldFail(PortCall::ShellOpen) || !IsPathText(url)) {
         call.result = false;
         return false;
     }
@@ -703,7 +578,7 @@ std::u16string FoldedUnits(const std::string& cp932) {
 }  // namespace
 
 int FakeDesktop::CompareStringIgnoringCase(const std::string& a, const std::string& b) {
-    Log("CompareStringIgnoringCase", 0, 0, 0, 0, a + "\n" + b);
+    Log(PortCall::CompareStringIgnoringCase, 0, 0, 0, 0, a + "\n" + b);
     const std::u16string fa = FoldedUnits(a), fb = FoldedUnits(b);
     return fa == fb ? 0 : (fa < fb ? -1 : 1);
 }

@@ -1,9 +1,9 @@
 // The Win32 port's clipboard: the word's text and the marks that keep it out of the clipboard's
 // history, reading the text, the viewer chain, and the contents copied before a search and put
-// back after it (which formats are copied: common/ClipboardForms.h).
+// back after it (which formats are copied: port/ClipboardForms.h).
 #include "port/win32/Win32Port.h"
 
-#include "common/ClipboardForms.h"
+#include "port/ClipboardForms.h"
 #include "port/ClipboardSnapshot.h"
 #include "port/win32/Cp932.h"
 #include "port/win32/Win32Api.h"

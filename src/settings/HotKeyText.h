@@ -17,7 +17,7 @@ constexpr std::uint16_t SC_CTRL = 0x4000;
 constexpr std::uint16_t SC_ALT = 0x8000;
 
 // Modifier state of a key event (as the GUI reports it).
-struct TShiftState {
+struct ShiftState {
     bool shift = false;
     bool alt = false;
     bool ctrl = false;
@@ -28,7 +28,7 @@ std::uint16_t HotKeyTextToShortCut(const std::string& text);
 std::uint32_t HotKeyTextToModifiers(const std::string& text);
 // The key name part of a hotkey text: the text from the fourth character on.
 std::string HotKeyTextKeyName(const std::string& text);
-std::string KeyToHotKeyDisplay(std::uint16_t key, TShiftState shift);
+std::string KeyToHotKeyDisplay(std::uint16_t key, ShiftState shift);
 bool IsHotKeyDisplayComplete(const std::string& text, bool ifEmpty);
 std::string HotKeyTextToDisplay(const std::string& text);
 std::string DisplayToHotKeyText(const std::string& text);

@@ -1,4 +1,4 @@
-#include "common/ClipboardForms.h"
+#include "port/ClipboardForms.h"
 
 #include <cstring>
 #include <utility>

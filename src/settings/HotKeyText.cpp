@@ -1,4 +1,4 @@
-#include "settings/QuorlinHotKeyUnit.h"
+#include "settings/HotKeyText.h"
 
 #include "port/OsPort.h"
 #include "text/Cp932Bytes.h"
@@ -104,7 +104,7 @@ std::uint32_t HotKeyTextToModifiers(const std::string& text) {
     return mods;
 }
 
-std::string KeyToHotKeyDisplay(std::uint16_t key, TShiftState shift) {
+std::string KeyToHotKeyDisplay(std::uint16_t key, ShiftState shift) {
     Flags f;
     if (shift.shift && !shift.alt) {
         // Shift with a key alone cannot be captured: it becomes Ctrl + Shift.
