@@ -32,6 +32,7 @@ bool KeyCaptureHook::Install(HWND edit, HWND notify, UINT message) {
     edit_ = edit;
     notify_ = notify;
     message_ = message;
+    leaving_ = false;
     if (hook_) return true;
     if (g_active && g_active != this) g_active->Remove();
     // Modifiers already held (the focus came with Shift+Tab) count from the start.
@@ -52,6 +53,7 @@ void KeyCaptureHook::Remove() {
     if (hook_) ::UnhookWindowsHookEx(hook_);
     hook_ = nullptr;
     edit_ = nullptr;
+    leaving_ = false;
     if (g_active == this) g_active = nullptr;
 }
 
@@ -95,6 +97,15 @@ bool KeyCaptureHook::Handle(const KBDLLHOOKSTRUCT& event) {
     if (!edit_ || ::GetFocus() != edit_ ||
         ::GetForegroundWindow() != ::GetAncestor(edit_, GA_ROOT)) {
         swallowed_.reset(vk);
+        return false;
+    }
+    // Tab moves the focus once the dialog handles it, after every report posted meanwhile: the
+    // keys seen from then on (Tab's and Shift's releases) would clear the edit as if typed into
+    // it. They are not reported, and the edit's own messages still queued before the Tab stand
+    // for the reports until the focus comes to an edit again.
+    if (leaving_) return false;
+    if (vk == VK_TAB && !up) {
+        leaving_ = true;
         return false;
     }
     WPARAM report = MessageKeyOf(vk);

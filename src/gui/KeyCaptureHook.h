@@ -33,6 +33,8 @@ public:
     void Remove();
     bool Active() const { return hook_ != nullptr; }
     bool Serves(HWND edit) const { return hook_ != nullptr && edit == edit_; }
+    // Whether the reports stand for the edit's own key messages: not once Tab has gone down.
+    bool Reports(HWND edit) const { return Serves(edit) && !leaving_; }
 
     // The edit and the key event of a posted report.
     static bool Decode(WPARAM wParam, LPARAM lParam, HWND& edit, CapturedKey& key);
@@ -48,6 +50,7 @@ private:
     UINT message_ = 0;
     std::bitset<256> held_;        // keys down, as the events seen so far tell
     std::bitset<256> swallowed_;   // keys whose press was taken: their release is taken too
+    bool leaving_ = false;         // Tab went down: the focus is on its way out of the edit
 };
 
 }  // namespace quorlin

@@ -350,7 +350,7 @@ bool SettingsDialog::HandleControlMessage(HWND control, UINT message, WPARAM wPa
         CapturedKey key;
         const bool consumed = FilterKeyCapture(message, wParam, lParam, key, result);
         // With the hook in place its reports stand for these messages, which come later.
-        if (!captureHook_.Serves(control)) ReportCapturedKey(c, key);
+        if (!captureHook_.Reports(control)) ReportCapturedKey(c, key);
         return consumed;
     }
     if (IsMousePanel(c)) {

@@ -657,3 +657,125 @@ scenario_settings_help_without_html_program() {
   settings_cancel
   quorlin_close
 }
+
+# --- the send report's and the clipboard's check boxes: OK, Cancel, a restart ----------------
+
+# sdg_box_state CONTROL: 1 when the check box is ticked (BM_GETCHECK).
+sdg_box_state() { sd send --control "$1" --msg 0xF0; }
+
+# sdg_toggle PAGE CONTROL WANT: a real click on the check box on its page; it must then be WANT.
+sdg_toggle() {
+  settings_page "$1"
+  sdg_click_control "$2"
+  local end=$((SECONDS + 3))
+  until [ "$(sdg_box_state "$2")" = "$3" ]; do
+    [ $SECONDS -ge $end ] && fail "a click on $2 left it at $(sdg_box_state "$2"), not $3"
+    sleep 0.1
+  done
+}
+
+# sdg_expect_boxes WAIT REPORT RESTORE WHEN: what the three boxes show.
+sdg_expect_boxes() {
+  local page box want
+  for page in 5:chkWaitUntilReceived:$1 6:chkReportUnreached:$2 0:chkRestoreClipboard:$3; do
+    IFS=: read -r page box want <<<"$page"
+    settings_page "$page"
+    [ "$(sdg_box_state "$box")" = "$want" ] || fail "$4: $box shows $(sdg_box_state "$box"), not $want"
+  done
+}
+
+# sdg_expect_keys WAIT REPORT RESTORE WHEN: the three keys in the INI file.
+sdg_expect_keys() {
+  local kv k v
+  for kv in "WaitUntilReceived=$1" "ReportUnreached=$2" "RestoreClipboard=$3"; do
+    k="${kv%%=*}" v="${kv#*=}"
+    [ "$(ini_get Quorlin "$k")" = "$v" ] || fail "$4: $k=$(ini_get Quorlin "$k") in the INI file, expected $v"
+  done
+}
+
+# sdg_report_search WORD: a search of WORD to A and the destination that is never found; A's
+# row of the result window afterwards in SDG_ROW_A, whether a balloon showed in SDG_BALLOON
+# (1/0), the clipboard's text in SDG_CLIP.
+sdg_report_search() {
+  quorlin_search "$1"
+  sdg_expect_searched A "$1"
+  sdg_idle
+  sleep 0.5
+  SDG_BALLOON="$(drv count-windows --class QuorlinBalloon --owner "$Q_HWND" --visible)"
+  SDG_CLIP="$(drv clipboard-get)"
+  results_open
+  SDG_ROW_A="$(results_rows | sed -n 1p)"
+  drv set-foreground --hwnd "$SR_HWND" >/dev/null
+  drv wait-foreground --hwnd "$SR_HWND" --timeout-ms 3000 >/dev/null || fail "the result window is not in front"
+  drv key --vk 0x1B >/dev/null
+  drv wait-gone --hwnd "$SR_HWND" --visible --timeout-ms 3000 >/dev/null || fail "Esc does not close the result window"
+}
+
+# The three boxes at their defaults (no keys in the file): wait off, report on, restore off. Each
+# switched by a click on its page, OK: the file holds the new values and the running program
+# acts on them at once (no balloon for the missing destination, A's wait ended early, the
+# clipboard's text back after the search). Switched again and cancelled: the file is byte for
+# byte what it was. After a restart the boxes show the saved values; switched back with OK the
+# balloon, the fixed wait and the word on the clipboard return.
+e2e_needs_quorlin settings_report_boxes
+e2e_timeout settings_report_boxes 180
+scenario_settings_report_boxes() {
+  sdg_dict_a
+  fixture_start_exe fixture_clip.exe CLIP --text "the user's copy"
+  expect_log CLIP '^[0-9]+ set ok '
+  quorlin_prepare
+  sdg_ini -- "$(fixture_record A "$SDG_TITLE_A" QuorlinSettingsA)" "$NOWHERE_REC"
+  quorlin_start
+
+  sdg_report_search before
+  [ "$SDG_BALLOON" = 1 ] || fail "no balloon for the missing destination with the defaults"
+  [ "$SDG_CLIP" = before ] || fail "with the defaults the clipboard holds \"$SDG_CLIP\" after the search, not the word"
+  [[ "$SDG_ROW_A" != *"で次へ"* ]] || fail "with the defaults A's wait ended early: $SDG_ROW_A"
+
+  settings_open
+  sdg_expect_boxes 0 1 0 "the defaults"
+  sdg_toggle 0 chkRestoreClipboard 1
+  sdg_toggle 5 chkWaitUntilReceived 1
+  sdg_toggle 6 chkReportUnreached 0
+  settings_ok
+  sdg_expect_keys 1 0 1 "after OK"
+
+  fixture_stop CLIP
+  fixture_start_exe fixture_clip.exe CLIP --text "the user's copy"
+  expect_log CLIP '^[0-9]+ set ok '
+  sdg_report_search after
+  [ "$SDG_BALLOON" = 0 ] || fail "a balloon after ReportUnreached was switched off"
+  [ "$SDG_CLIP" = "the user's copy" ] || fail "with RestoreClipboard on the clipboard holds \"$SDG_CLIP\" after the search"
+  grep -qE "^$SDG_TITLE_A"$'\t届きました（[0-9]+ ms で次へ）\t' <<<"$SDG_ROW_A" ||
+    fail "with WaitUntilReceived on A's row reads \"$SDG_ROW_A\""
+
+  # Cancel after switching all three: not one byte of the file changes.
+  cp "$Q_INI" "$E2E_DIR/after-ok.ini"
+  settings_open
+  sdg_expect_boxes 1 0 1 "opened again after OK"
+  sdg_toggle 0 chkRestoreClipboard 0
+  sdg_toggle 5 chkWaitUntilReceived 0
+  sdg_toggle 6 chkReportUnreached 1
+  settings_cancel
+  cmp -s "$Q_INI" "$E2E_DIR/after-ok.ini" || fail "Cancel changed the INI file: $(diff "$E2E_DIR/after-ok.ini" "$Q_INI" | tr '\n' '|')"
+  settings_open
+  sdg_expect_boxes 1 0 1 "opened again after Cancel"
+  settings_cancel
+
+  # A restart reads them back.
+  quorlin_close
+  sdg_expect_keys 1 0 1 "after a close"
+  quorlin_start
+  settings_open
+  sdg_expect_boxes 1 0 1 "after a restart"
+  sdg_toggle 0 chkRestoreClipboard 0
+  sdg_toggle 5 chkWaitUntilReceived 0
+  sdg_toggle 6 chkReportUnreached 1
+  settings_ok
+  sdg_expect_keys 0 1 0 "switched back with OK"
+  sdg_report_search back
+  [ "$SDG_BALLOON" = 1 ] || fail "no balloon after ReportUnreached was switched on again"
+  [ "$SDG_CLIP" = back ] || fail "with RestoreClipboard off again the clipboard holds \"$SDG_CLIP\", not the word"
+  [[ "$SDG_ROW_A" != *"で次へ"* ]] || fail "with WaitUntilReceived off again A's wait ended early: $SDG_ROW_A"
+  quorlin_close
+}
