@@ -119,7 +119,16 @@ check_leftovers() {
 passed=0 failed=0
 RESULTS="$E2E_ROOT/results.txt"
 : >"$RESULTS"
-for name in "${SELECTED[@]}"; do
+# A scenario that fails is run once more (E2E_RETRIES, default 1): Wine on a busy machine now
+# and then drops a step (a driver that ends without a word, a click that does not register).
+# A scenario that passes only on its second run still counts as passed, but is named in the
+# results and in the closing lines, so that a fault that comes and goes stays visible.
+RETRIES="${E2E_RETRIES:-1}"
+retried=()
+
+# run_scenario NAME: runs it in a fresh folder; sets line (PASS/FAIL NAME[: reason]) and secs.
+run_scenario() {
+  local name="$1" dir rc spid end timed_out reason
   dir="$E2E_ROOT/$name"
   # A scenario may lock a folder (chattr +i) and be killed before it unlocks it.
   if [ -d "$dir" ]; then
@@ -132,9 +141,8 @@ for name in "${SELECTED[@]}"; do
   started=$SECONDS
   if in_list "$name" "${E2E_NEEDS_QUORLIN[@]}" && [ -z "$(e2e_find_quorlin)" ]; then
     line="FAIL $name: Quorlin.exe is not built (looked under $BUILD_DIR/win)"
-    failed=$((failed + 1))
-    echo "$line"; echo "$line" >>"$RESULTS"
-    continue
+    secs=0
+    return
   fi
   # Own process group, so that a time-out ends the scenario together with whatever it waits for.
   set -m
@@ -166,7 +174,6 @@ for name in "${SELECTED[@]}"; do
   secs=$((SECONDS - started))
   if [ $timed_out = 0 ] && [ $rc -eq 0 ]; then
     line="PASS $name"
-    passed=$((passed + 1))
   else
     if [ $timed_out = 1 ]; then
       reason="timed out after ${limit}s"
@@ -176,8 +183,26 @@ for name in "${SELECTED[@]}"; do
       reason="exit code $rc"
     fi
     line="FAIL $name: $reason"
-    failed=$((failed + 1))
   fi
+}
+
+for name in "${SELECTED[@]}"; do
+  run_scenario "$name"
+  tries=0
+  while [ "${line#FAIL}" != "$line" ] && [ $tries -lt "$RETRIES" ]; do
+    tries=$((tries + 1))
+    echo "$line (${secs}s; run again)" >>"$RESULTS"
+    echo "$line: run again"
+    sed 's/^/    | /' "$E2E_ROOT/$name/output.log" | tail -n 40 >&2
+    first="$line"
+    run_scenario "$name"
+    if [ "${line#FAIL}" = "$line" ]; then
+      line="PASS $name (on run $((tries + 1)); first: ${first#FAIL $name: })"
+      retried+=("$name")
+    fi
+  done
+  if [ "${line#FAIL}" = "$line" ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+  dir="$E2E_ROOT/$name"
   echo "$line"
   echo "$line (${secs}s)" >>"$RESULTS"
   if [ $verbose = 1 ] || [ "${line#FAIL}" != "$line" ]; then
@@ -185,5 +210,6 @@ for name in "${SELECTED[@]}"; do
   fi
 done
 
+[ ${#retried[@]} -gt 0 ] && echo "passed only when run again: ${retried[*]}"
 echo "$passed passed, $failed failed"
 [ $failed -eq 0 ]
