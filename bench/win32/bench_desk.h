@@ -153,4 +153,23 @@ inline void StopFillers(Fillers& f) {
     f.procs.clear();
 }
 
+// A stand-in dictionary's box as the settings file records it: the offset of the box's centre
+// from its top-level window's corner. T has HWND main, edit and int offsetX, offsetY.
+template <class T>
+void NoteBoxOffset(T& s) {
+    RECT top, box;
+    GetWindowRect(s.main, &top);
+    GetWindowRect(s.edit, &box);
+    s.offsetX = (box.left + box.right) / 2 - top.left;
+    s.offsetY = (box.top + box.bottom) / 2 - top.top;
+}
+
+// Asks every stand-in to close, then waits for its process (T has HWND main, Process proc).
+template <class T>
+void StopStandins(std::vector<T>& all) {
+    for (T& s : all)
+        if (s.main && IsWindow(s.main)) PostMessageW(s.main, WM_CLOSE, 0, 0);
+    for (T& s : all) Stop(s.proc, nullptr, 3000);
+}
+
 }  // namespace bench

@@ -90,20 +90,11 @@ bool StartFixtures(std::vector<Fixture>& fx, const std::wstring& exe, const std:
             }
             Sleep(20);
         }
-        RECT top, box;
-        GetWindowRect(f.main, &top);
-        GetWindowRect(f.edit, &box);
-        f.offsetX = (box.left + box.right) / 2 - top.left;
-        f.offsetY = (box.top + box.bottom) / 2 - top.top;
+        bench::NoteBoxOffset(f);
     }
     return true;
 }
 
-void StopFixtures(std::vector<Fixture>& fx) {
-    for (Fixture& f : fx)
-        if (f.main && IsWindow(f.main)) PostMessageW(f.main, WM_CLOSE, 0, 0);
-    for (Fixture& f : fx) bench::Stop(f.proc, nullptr, 3000);
-}
 
 struct Sender {
     std::string name, kind;
@@ -318,7 +309,7 @@ int main() {
     }
     std::vector<Fixture> fx;
     if (!StartFixtures(fx, fixtureExe, dir, count)) {
-        StopFixtures(fx);
+        bench::StopStandins(fx);
         bench::StopFillers(fillers);
         return 1;
     }
@@ -333,7 +324,7 @@ int main() {
     for (Sender* s : order)
         if (!WriteConfig(*s, fx, dir)) {
             fprintf(stderr, "bench_send: cannot write the destination lists\n");
-            StopFixtures(fx);
+            bench::StopStandins(fx);
             bench::StopFillers(fillers);
             return 1;
         }
@@ -346,7 +337,7 @@ int main() {
         for (Sender* s : turn)
             ok = WriteConfig(*s, fx, dir) && RunSender(*s, fx, r + 1, clicks, pauseMs, searchNo) && ok;
     }
-    StopFixtures(fx);
+    bench::StopStandins(fx);
     bench::StopFillers(fillers);
 
     std::vector<Sender*> tried{&a};

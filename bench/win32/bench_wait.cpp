@@ -75,20 +75,11 @@ bool StartStandins(std::vector<Standin>& st, const std::wstring& exe, const std:
             }
             if (!s.main || !s.edit) Sleep(20);
         }
-        RECT top, box;
-        GetWindowRect(s.main, &top);
-        GetWindowRect(s.edit, &box);
-        s.offsetX = (box.left + box.right) / 2 - top.left;
-        s.offsetY = (box.top + box.bottom) / 2 - top.top;
+        bench::NoteBoxOffset(s);
     }
     return true;
 }
 
-void StopStandins(std::vector<Standin>& st) {
-    for (Standin& s : st)
-        if (s.main && IsWindow(s.main)) PostMessageW(s.main, WM_CLOSE, 0, 0);
-    for (Standin& s : st) bench::Stop(s.proc, nullptr, 3000);
-}
 
 bool WriteIni(const std::wstring& exe, const std::vector<Standin>& st, bool waitUntilReceived) {
     std::wstring ini = exe;
@@ -284,7 +275,7 @@ int main() {
     }
     std::vector<Standin> st;
     if (!StartStandins(st, standinExe, dir, count, slow, enterMs)) {
-        StopStandins(st);
+        bench::StopStandins(st);
         bench::StopFillers(fillers);
         return 1;
     }
@@ -302,7 +293,7 @@ int main() {
             WriteIni(exe, st, true) && RunQuorlin(exe, st, true, clicksOn, pauseMs, searches) && ok;
     }
     Sleep(500);  // a late paste or Enter would still reach the logs
-    StopStandins(st);
+    bench::StopStandins(st);
     bench::StopFillers(fillers);
 
     // Per search: fine when every stand-in logged it right.
