@@ -170,6 +170,12 @@ Wnd FindTargetControl(OsPort& port, ResponseCheck& answers, bool useClassFallbac
                       const std::string& caption, const std::string& frameClass,
                       const std::string& controlClass, std::int32_t offsetX, std::int32_t offsetY) {
     const Wnd frame = FindTargetFrame(port, useClassFallback, caption, frameClass);
+    return FindTargetControlIn(port, answers, frame, controlClass, offsetX, offsetY);
+}
+
+Wnd FindTargetControlIn(OsPort& port, ResponseCheck& answers, Wnd frame,
+                        const std::string& controlClass, std::int32_t offsetX,
+                        std::int32_t offsetY) {
     if (frame == 0) return 0;
     // A dictionary that does not answer could not be served: it is neither brought up nor used.
     if (!answers.Answers(frame)) return 0;
@@ -222,10 +228,12 @@ Wnd FindWindowByCaption(OsPort& port, const std::string& caption, const std::str
 }
 
 bool StoredBoxMatches(OsPort& port, Wnd box, const std::string& controlClass,
-                      const std::string& caption, const std::string& frameClass) {
+                      const std::string& caption, const std::string& frameClass,
+                      Wnd* topLevel) {
     if (box == 0 || !port.IsWindow(box) || GetWindowClassName(port, box) != controlClass)
         return false;
     const Wnd top = GetTopLevelWindow(port, box);
+    if (topLevel) *topLevel = top;
     return CaptionMatches(GetWindowCaption(port, top), caption) ||
            GetWindowClassName(port, top) == frameClass;
 }

@@ -67,6 +67,10 @@ Wnd FindTargetControl(OsPort& port, bool useClassFallback, const std::string& ca
 Wnd FindTargetControl(OsPort& port, ResponseCheck& answers, bool useClassFallback,
                       const std::string& caption, const std::string& frameClass,
                       const std::string& controlClass, std::int32_t offsetX, std::int32_t offsetY);
+// The same in a frame found already (0: none).
+Wnd FindTargetControlIn(OsPort& port, ResponseCheck& answers, Wnd frame,
+                        const std::string& controlClass, std::int32_t offsetX,
+                        std::int32_t offsetY);
 std::string GetWindowCaption(OsPort& port, Wnd wnd);
 std::string GetWindowClassName(OsPort& port, Wnd wnd);
 
@@ -82,7 +86,9 @@ Wnd FindWindowByCaption(OsPort& port, const std::string& caption,
 
 // Whether a destination's stored handle still names its input box: a window of the box's class
 // whose top-level window has the destination's title or its frame class (exact comparisons).
+// `topLevel`, when given, gets that top-level window.
 bool StoredBoxMatches(OsPort& port, Wnd box, const std::string& controlClass,
-                      const std::string& caption, const std::string& frameClass);
+                      const std::string& caption, const std::string& frameClass,
+                      Wnd* topLevel = nullptr);
 
 }  // namespace quorlin

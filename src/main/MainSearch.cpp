@@ -56,7 +56,7 @@ void TQuorlinMain::btnSendClick() {
 
 void TQuorlinMain::SendToDestinations() {
     SendSequence sequence(
-        FPort, *FIniData, FPendingMarkers,
+        FPort, *FIniData, FMarkers,
         [this](bool sending) {
             btnSend.enabled = !sending;
             FView.Refresh(MainPart::SendButton);

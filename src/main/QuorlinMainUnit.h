@@ -218,7 +218,7 @@ private:
     int FPendingReposts = 0;  // WM_PENDINGSEARCH messages that arrived while a search ran
     bool FCloseDeferred = false;
     SendReport FLastReport;
-    PendingMarkers FPendingMarkers;  // the send sequence's, from one search to the next
+    MarkerRecord FMarkers;  // the send sequence's, from one search to the next
     // The clipboard's contents before a typed search's word, put back after it; and whether
     // this search does that (RestoreClipboard on, the clipboard watch off).
     ClipboardKeeper FClipboardKeeper{FPort};

@@ -51,14 +51,18 @@ std::uint32_t WaitMs(std::int32_t ms) {
     return static_cast<std::uint32_t>(std::clamp(ms, std::int32_t{0}, kMaxWaitMs));
 }
 
-// The waits that end early look again after each slice; meanwhile the window stays live.
+// The waits that end early look again after each slice; meanwhile the window stays live. The
+// start delay waits for a key to be let go; a box's marker is looked for more often, as every
+// slice beyond the dictionary's own time adds to each destination's.
 constexpr std::uint32_t kPollSliceMs = 10;
+constexpr std::uint32_t kMarkerSliceMs = 1;
 
 // The marker: a box's text limit. Select all, paste, Enter and a text set by the dictionary
 // leave it as it is, so its value tells whether a message posted after them has been handled.
 constexpr std::uint32_t kEmSetLimitText = 0x00C5;
 constexpr std::uint32_t kEmGetLimitText = 0x00D5;
 constexpr std::intptr_t kLargestLimit = 0x7FFFFFFE;
+constexpr std::size_t kMaxCarryingBoxes = 256;
 
 bool ClassIs(const std::string& cls, const char* name, bool prefix) {
     const std::size_t n = std::char_traits<char>::length(name);
@@ -92,8 +96,10 @@ class InputAttachment {
 public:
     InputAttachment(OsPort& port, ThreadId self, ThreadId other)
         : port_(port), self_(self), other_(other) {}
-    ~InputAttachment() {
+    ~InputAttachment() { Detach(); }
+    void Detach() {
         if (active) port_.AttachThreadInput(self_, other_, false);
+        active = false;
     }
     InputAttachment(const InputAttachment&) = delete;
     InputAttachment& operator=(const InputAttachment&) = delete;
@@ -102,6 +108,23 @@ public:
 private:
     OsPort& port_;
     ThreadId self_, other_;
+};
+
+// Asks for the fine timer for as long as it lives, when `on`.
+class FineTimer {
+public:
+    FineTimer(OsPort& port, bool on) : port_(port), on_(on) {
+        if (on_) port_.UseFineTimer(true);
+    }
+    ~FineTimer() {
+        if (on_) port_.UseFineTimer(false);
+    }
+    FineTimer(const FineTimer&) = delete;
+    FineTimer& operator=(const FineTimer&) = delete;
+
+private:
+    OsPort& port_;
+    bool on_;
 };
 
 // The top-level, untitled window owned by `owner` that holds the not-found text.
@@ -131,12 +154,12 @@ DictionaryRule RuleFor(const std::string& caption, const std::string& frameClass
     return DictionaryRule::None;
 }
 
-SendSequence::SendSequence(OsPort& port, TQuorlinIniData& ini, PendingMarkers& pending,
+SendSequence::SendSequence(OsPort& port, TQuorlinIniData& ini, MarkerRecord& markers,
                            std::function<void(bool)> sending,
                            std::function<bool()> clicksCaption)
     : port_(port),
       ini_(ini),
-      pending_(pending),
+      markers_(markers),
       sending_(std::move(sending)),
       clicksCaption_(std::move(clicksCaption)),
       answers_(port) {}
@@ -160,11 +183,13 @@ void SendSequence::StartDelay() {
 void SendSequence::Run(const std::string& word) {
     report_ = SendReport();
     report_.ran = true;
+    toRead_.clear();
     wordUtf8_ = word;
     // The DDE dictionary takes the word as code page 932 bytes.
     wordCp932_ = port_.Utf8ToCp932(word);
 
-    // Preparation.
+    // Preparation. The waits that end early poll in slices of a millisecond or so.
+    const FineTimer fineTimer(port_, ini_.WaitUntilReceived);
     StartDelay();
     const Wnd saved = port_.GetForegroundWindow();
     if (sending_) sending_(true);
@@ -192,6 +217,7 @@ void SendSequence::Run(const std::string& word) {
         }
     } catch (...) {
         if (sending_) sending_(false);
+        ReadBack();
         throw;
     }
     report_.emptyGroup = !any;
@@ -204,6 +230,9 @@ void SendSequence::Run(const std::string& word) {
                          : saved;
     ForceBringToTop(port_, answers_, last);
     if (answers_.Answers(last)) port_.SetForegroundWindow(last);
+    // After the foreground is back: the user waits for none of it, and the last dictionary
+    // has had the most time for its paste.
+    ReadBack();
 }
 
 SendOutcome SendSequence::DdePass(TQuorlinDestInfo& dest) {
@@ -237,40 +266,56 @@ SendOutcome SendSequence::Pass(int i, TQuorlinDestInfo& dest, SendReceipt& recei
     if (rule == DictionaryRule::DdePoke) return DdePass(dest);
 
     // Resolve the input box: the stored handle while it still matches, else search.
-    Wnd box = StoredBoxMatches(port_, stored, controlClass, title, frameClass) ? stored : 0;
+    Wnd topLevel = 0;
+    Wnd box =
+        StoredBoxMatches(port_, stored, controlClass, title, frameClass, &topLevel) ? stored : 0;
     if (box == 0) {
         // An elevated dictionary is left alone before the search brings it up.
         const Wnd frame = FindTargetFrame(port_, dest.ExactCaption() == 0, title, frameClass);
         if (frame != 0 && port_.RunsAtHigherIntegrity(frame)) return SendOutcome::Elevated;
-        box = FindTargetControl(port_, answers_, dest.ExactCaption() == 0, title, frameClass,
-                                controlClass, StrToIntDef(dest.OffsetX(), 0),
-                                StrToIntDef(dest.OffsetY(), 0));
+        box = FindTargetControlIn(port_, answers_, frame, controlClass,
+                                  StrToIntDef(dest.OffsetX(), 0), StrToIntDef(dest.OffsetY(), 0));
         if (box == 0) {
             // The search passes over windows that do not answer: a dictionary that is there
             // but hangs is told apart from one that is not there (the check is remembered).
-            const Wnd there = port_.FindWindow(nullptr, &title);
-            return there != 0 && !answers_.Answers(there) ? SendOutcome::NoAnswer
+            return frame != 0 && !answers_.Answers(frame) ? SendOutcome::NoAnswer
                                                           : SendOutcome::NotFound;
         }
         dest.SetHandle(std::to_string(static_cast<std::uint64_t>(box)));
+        topLevel = GetTopLevelWindow(port_, box);
     }
     // The system drops what a program posts to one that runs at a higher integrity level.
     if (port_.RunsAtHigherIntegrity(box)) return SendOutcome::Elevated;
-    const Wnd topLevel = GetTopLevelWindow(port_, box);
     // A dictionary that does not answer would block the activation for good. Without
     // activation everything it gets is posted, and it handles that when it can.
     if (activate && !answers_.Answers(topLevel)) return SendOutcome::NoAnswer;
 
     if (firstBox_ == 0) firstBox_ = box;
-    if (activate) ForceBringToTop(port_, answers_, topLevel);
     const ThreadId thread = port_.GetWindowThreadId(box);
     InputAttachment attachment(port_, self_, thread);
     if (activate) {
-        // The box may belong to another thread than its top-level window.
-        if (!answers_.Answers(box)) return SendOutcome::NoAnswer;
-        if (!port_.AttachThreadInput(self_, thread, true)) return SendOutcome::NoInput;
-        attachment.active = true;
-        port_.SetForegroundWindow(topLevel);
+        // The box's thread usually owns its top-level window as well: then one join serves the
+        // request for the foreground and the focus. Otherwise, or when the foreground lock
+        // keeps the window back, the window is brought forward on its own first.
+        const bool sameThread =
+            thread != 0 && thread != self_ && thread == port_.GetWindowThreadId(topLevel);
+        bool inFront = false;
+        if (sameThread) {
+            if (!port_.AttachThreadInput(self_, thread, true)) return SendOutcome::NoInput;
+            attachment.active = true;
+            inFront = port_.GetForegroundWindow() == topLevel ||
+                      (port_.SetForegroundWindow(topLevel) &&
+                       port_.GetForegroundWindow() == topLevel);
+            if (!inFront) attachment.Detach();
+        }
+        if (!inFront) {
+            ForceBringToTop(port_, answers_, topLevel);
+            // The box may belong to another thread than its top-level window.
+            if (!answers_.Answers(box)) return SendOutcome::NoAnswer;
+            if (!port_.AttachThreadInput(self_, thread, true)) return SendOutcome::NoInput;
+            attachment.active = true;
+            port_.SetForegroundWindow(topLevel);
+        }
         if (port_.SetFocus(box) == 0) return SendOutcome::NoInput;
     }
 
@@ -326,16 +371,25 @@ SendOutcome SendSequence::Pass(int i, TQuorlinDestInfo& dest, SendReceipt& recei
             port_.PostMessage(box2, msg::WM_CLOSE, 0, 0);
     }
 
-    // Whether the word stands in the box: a dictionary that rewrites its box, or one whose box
-    // cannot be read, still got it.
-    const std::string expected = twice ? wordUtf8_ + "/" + wordUtf8_ : wordUtf8_;
-    std::string text;
-    // A program the system already calls hung is not asked (without activation nothing else
-    // waits for it).
-    if (!port_.IsHungAppWindow(topLevel) && port_.ReadControlText(box, kAnswerTimeoutMs, text) &&
-        text == expected)
-        return SendOutcome::Received;
+    // Posted; whether the word stands in the box is read at the end.
+    toRead_.push_back({report_.receipts.size(), box, topLevel,
+                       twice ? wordUtf8_ + "/" + wordUtf8_ : wordUtf8_});
     return SendOutcome::Sent;
+}
+
+void SendSequence::ReadBack() {
+    for (const BoxToRead& r : toRead_) {
+        if (r.receipt >= report_.receipts.size()) continue;
+        std::string text;
+        // A program the system already calls hung is not asked (without activation nothing
+        // else waited for it). A dictionary that rewrites its box, or one whose box cannot be
+        // read, still got the word: its receipt stays "sent".
+        if (!port_.IsHungAppWindow(r.topLevel) &&
+            port_.ReadControlText(r.box, kAnswerTimeoutMs, r.expected.size(), text) &&
+            text == r.expected)
+            report_.receipts[r.receipt].outcome = SendOutcome::Received;
+    }
+    toRead_.clear();
 }
 
 bool SendSequence::ArmMarker(Wnd box, std::intptr_t& original) {
@@ -344,24 +398,32 @@ bool SendSequence::ArmMarker(Wnd box, std::intptr_t& original) {
         return false;
     // The marker of an earlier search that the box has not handled yet would put the limit
     // back while this search's messages still wait: until it has been, the fixed wait applies.
-    auto pending = pending_.find(box);
-    if (pending != pending_.end()) {
+    auto pending = markers_.pending.find(box);
+    if (pending != markers_.pending.end()) {
         if (now != pending->second) return false;
-        pending_.erase(pending);
+        markers_.pending.erase(pending);
     }
     // One off the value, never below it (the limit may be the length of a word).
     const std::intptr_t armed = now >= kLargestLimit ? now - 1 : now + 1;
-    std::intptr_t ignored = 0, check = 0;
+    std::intptr_t ignored = 0;
     if (!port_.SendMessageResult(box, kEmSetLimitText, static_cast<std::uintptr_t>(armed), 0,
-                                 kAnswerTimeoutMs, ignored) ||
-        !port_.SendMessageResult(box, kEmGetLimitText, 0, 0, kAnswerTimeoutMs, check))
+                                 kAnswerTimeoutMs, ignored))
         return false;
-    if (check != armed) {
-        // A box that keeps a limit of its own cannot carry the marker.
-        if (check != now)
-            port_.SendMessageResult(box, kEmSetLimitText, static_cast<std::uintptr_t>(now), 0,
-                                    kAnswerTimeoutMs, ignored);
-        return false;
+    // A box that keeps a limit of its own cannot carry the marker: the first time, the limit is
+    // read back.
+    if (!markers_.carrying.count(box)) {
+        std::intptr_t check = 0;
+        if (!port_.SendMessageResult(box, kEmGetLimitText, 0, 0, kAnswerTimeoutMs, check))
+            return false;
+        if (check != armed) {
+            if (check != now)
+                port_.SendMessageResult(box, kEmSetLimitText, static_cast<std::uintptr_t>(now), 0,
+                                        kAnswerTimeoutMs, ignored);
+            return false;
+        }
+        // The record stays small: boxes of closed dictionaries are forgotten now and then.
+        if (markers_.carrying.size() >= kMaxCarryingBoxes) markers_.carrying.clear();
+        markers_.carrying.insert(box);
     }
     original = now;
     return true;
@@ -391,12 +453,12 @@ void SendSequence::PassWait(Wnd box, bool marked, std::intptr_t original,
                 break;
             }
             if (waited >= bound) break;
-            const std::uint32_t slice = std::min(kPollSliceMs, bound - waited);
+            const std::uint32_t slice = std::min(kMarkerSliceMs, bound - waited);
             port_.Sleep(slice);
             slept += slice;
             waited = Elapsed(port_.TickCountMs(), start, slept, bound);
         }
-        if (!seen) pending_[box] = original;
+        if (!seen) markers_.pending[box] = original;
         receipt.endedEarly = seen && waited < bound;
         receipt.waitedMs = waited;
     }

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "common/WindowToolkit.h"
 #include "main/SendReport.h"
@@ -16,9 +18,15 @@
 
 namespace quorlin {
 
-// Boxes whose end-of-pass marker had not been handled when their pass gave up waiting, with the
-// text limit the marker puts back. Kept from one search to the next by the main window.
-using PendingMarkers = std::map<Wnd, std::intptr_t>;
+// What the send sequence keeps of the boxes' markers from one search to the next (the main
+// window holds it).
+struct MarkerRecord {
+    // Boxes whose end-of-pass marker had not been handled when their pass gave up waiting, with
+    // the text limit the marker puts back.
+    std::map<Wnd, std::intptr_t> pending;
+    // Boxes that have shown they keep a limit set from outside: they are not asked again.
+    std::set<Wnd> carrying;
+};
 
 // The dictionaries that need more than paste and Enter, recognised by their title (and frame).
 enum class DictionaryRule {
@@ -35,7 +43,7 @@ public:
     // `sending` is called with true when the passes begin and with false when they end (the
     // send button is disabled meanwhile). `clicksCaption` tells, when asked, whether a window
     // brought forward also gets a click on its caption.
-    SendSequence(OsPort& port, TQuorlinIniData& ini, PendingMarkers& pending,
+    SendSequence(OsPort& port, TQuorlinIniData& ini, MarkerRecord& markers,
                  std::function<void(bool)> sending, std::function<bool()> clicksCaption);
 
     // Sends the word (UTF-8; the clipboard holds it). An invalid stored handle throws, as the
@@ -50,15 +58,26 @@ private:
     // The wait after a pass: fixed, or until the box has handled the marker.
     void PassWait(Wnd box, bool marked, std::intptr_t original, SendReceipt& receipt);
     bool ArmMarker(Wnd box, std::intptr_t& original);
+    // Reads the boxes back once every destination has been served: a receipt says "received"
+    // when its box holds what was pasted.
+    void ReadBack();
+
+    // A box to read back: the receipt it decides, the box, its top-level window, the text.
+    struct BoxToRead {
+        std::size_t receipt;
+        Wnd box, topLevel;
+        std::string expected;
+    };
 
     OsPort& port_;
     TQuorlinIniData& ini_;
-    PendingMarkers& pending_;
+    MarkerRecord& markers_;
     std::function<void(bool)> sending_;
     std::function<bool()> clicksCaption_;
     ResponseCheck answers_;
     SendReport report_;
     std::string wordUtf8_, wordCp932_;
+    std::vector<BoxToRead> toRead_;
     Wnd firstBox_ = 0;
     std::uint32_t scan_ = 0;
     ThreadId self_ = 0;

@@ -260,12 +260,21 @@ public:
     // A port that cannot answer one of these (a test double for files only) keeps the
     // defaults: no clock, no text, nobody elevated, no key held, no answer.
     //
-    // Milliseconds from a fixed point, never going back (GetTickCount64).
+    // Milliseconds from a fixed point, never going back, to the millisecond (the performance
+    // counter: GetTickCount64 moves in steps of a clock tick, 15.6 ms on most machines).
     virtual std::uint64_t TickCountMs() { return 0; }
+    // While on, a Sleep of a few milliseconds lasts about as long as asked instead of up to a
+    // clock tick (the system's timer resolution raised to 1 ms, timeBeginPeriod); off puts it
+    // back. Calls pair up; for the time a wait polls in short slices only.
+    virtual void UseFineTimer(bool on) { (void)on; }
     // The text of another program's control in UTF-8, waiting at most `timeoutMs` for its
-    // thread (SMTO_ABORTIFHUNG). False when the control is gone or did not answer in time.
-    virtual bool ReadControlText(Wnd wnd, std::uint32_t timeoutMs, std::string& utf8) {
-        (void)wnd, (void)timeoutMs, (void)utf8;
+    // thread (SMTO_ABORTIFHUNG), in one round trip. At most `enoughBytes` + 1 characters are
+    // read: enough to tell whether the text is one of at most `enoughBytes` UTF-8 bytes (a
+    // longer text comes back cut, and longer than that one). False when the control is gone or
+    // did not answer in time.
+    virtual bool ReadControlText(Wnd wnd, std::uint32_t timeoutMs, std::size_t enoughBytes,
+                                 std::string& utf8) {
+        (void)wnd, (void)timeoutMs, (void)enoughBytes, (void)utf8;
         return false;
     }
     // Whether the window's process runs at a higher integrity level than this one (an

@@ -87,10 +87,10 @@ TEST_F(SendTest, OneDestinationGetsTheExactSequence) {
     desk.foreground = mainWnd;
     Search("apple");
 
-    // The dictionary comes to the front when its box is found and once more with the input
-    // joined; at the end the main window comes back the same way.
+    // The dictionary comes to the front when its box is found; joined to its input, it is in
+    // front already and gets the focus. At the end the main window comes back (asked once
+    // joined to it, then once more).
     std::vector<std::string> expected = Shown({C(PortCall::Sleep, 0, 700),
-                                               C(PortCall::SetForegroundWindow, a.frame),
                                                C(PortCall::SetForegroundWindow, a.frame),
                                                C(PortCall::SetFocus, a.box)});
     for (const FakeCall& c : PastePosts(a.box)) expected.push_back(Show(c));
@@ -265,6 +265,47 @@ TEST_F(SendTest, FailedAttachmentSkipsWithoutWait) {
     EXPECT_TRUE(main->btnSend.enabled);
 }
 
+// A dictionary whose box is known is joined once for the foreground and the focus. Under the
+// foreground lock (another program in front) the plain request is refused: the window is brought
+// forward the long way, and the box still gets the focus and the word.
+TEST_F(SendTest, KnownBoxIsJoinedOnceAndTheLockStillLetsTheWindowForward) {
+    const FakeDict a = AddDict("Dict A", "DictFrame", "Edit", 0, 0);
+    const FakeDict b = AddDict("Dict B", "DictFrame", "Edit", 400, 0);
+    FakeWindow other;
+    other.title = "Editor";
+    other.thread = 99;
+    const Wnd front = desk.AddWindow(other);
+    Create(IniWith({Record("Dict A"), Record("Dict B")}));
+    Search("first");  // finds and stores both boxes
+    for (bool locked : {false, true}) {
+        SCOPED_TRACE(locked);
+        desk.foregroundLock = locked;
+        desk.foreground = front;
+        Search("w");
+        for (const FakeDict& d : {a, b}) {
+            EXPECT_EQ(Posts(desk, d.box).size(), 4u);
+            // This thread's joins to the dictionary's until its first post.
+            std::size_t joins = 0;
+            for (const FakeCall& c : desk.log) {
+                if (c.fn == PortCall::PostMessage && c.wnd == d.box) break;
+                if (c.fn == PortCall::AttachThreadInput && c.a == desk.currentThread &&
+                    c.b == d.thread && c.c == 1)
+                    ++joins;
+            }
+            // Locked: the plain request, ForceBringToTop's own request, the join for the focus.
+            EXPECT_EQ(joins, locked ? 3u : 1u);
+        }
+        std::vector<std::string> focus;
+        for (const FakeCall& c : desk.Calls(PortCall::SetFocus))
+            if (c.result) focus.push_back(Show(c));
+        EXPECT_EQ(focus, Shown({C(PortCall::SetFocus, a.box), C(PortCall::SetFocus, b.box)}));
+        // Locked: each dictionary, and the editor at the end.
+        EXPECT_EQ(desk.Calls(PortCall::BringWindowToTop).size(), locked ? 3u : 0u);
+        EXPECT_TRUE(desk.attached.empty());
+        EXPECT_EQ(desk.foreground, front);
+    }
+}
+
 TEST_F(SendTest, FailedFocusSkipsThePostsAndTheWaitButDetaches) {
     const FakeDict a = AddDict("Dict A");
     Create(IniWith({Record("Dict A")}, "SendInterval=400\r\n"));
@@ -416,8 +457,8 @@ TEST_F(SendTest, NonNumericHandleStopsTheRunAndEnablesTheButton) {
     EXPECT_EQ(Posts(desk, a.box).size(), 4u);
     EXPECT_TRUE(Posts(desk, b.box).empty());
     EXPECT_TRUE(main->btnSend.enabled);
-    // Dict A's two (box found, input joined) and no final step.
-    EXPECT_EQ(desk.Calls(PortCall::SetForegroundWindow).size(), 2u);
+    // Dict A's one (box found; joined to its input it is in front already) and no final step.
+    EXPECT_EQ(desk.Calls(PortCall::SetForegroundWindow).size(), 1u);
 }
 
 struct FinalCase {

@@ -2,6 +2,8 @@
 // destinations are listed, and the texts of the balloon and the result window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 
 #include "MainTestSupport.h"
@@ -58,6 +60,11 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"RewritesItsBox",
                  [](ReportTest&, FakeDesktop& desk, const FakeDict& d) {
                      desk.Box(d.box).onEnter = [](FakeBox& b) { b.text = "[" + b.text + "]"; };
+                 },
+                 SendOutcome::Sent},
+        KindCase{"KeepsMoreThanTheWord",
+                 [](ReportTest&, FakeDesktop& desk, const FakeDict& d) {
+                     desk.Box(d.box).onEnter = [](FakeBox& b) { b.text += " (3)"; };
                  },
                  SendOutcome::Sent},
         KindCase{"Unreadable",
@@ -204,14 +211,37 @@ TEST_F(ReportTest, NoBalloonWhenEveryDestinationWasReachedOrTheSettingIsOff) {
 }
 
 TEST_F(ReportTest, TheReceiptsStayWhenARecordStopsTheSearch) {
-    AddDict("Dict A", "DictFrame", "Edit", 100, 100);
+    desk.Box(AddDict("Dict A", "DictFrame", "Edit", 100, 100).box);
     Create(IniWith({Record("Dict A"), Record("Dict B")}));
     main->IniData().Dictionaries.Items(1).SetHandle("12x");
     main->WordTextChanged("word");
     EXPECT_THROW(main->btnSendClick(), std::runtime_error);
     ASSERT_EQ(Report().receipts.size(), 1u);
     EXPECT_EQ(Report().receipts[0].caption, "Dict A");
+    EXPECT_EQ(Report().receipts[0].outcome, SendOutcome::Received);  // read back all the same
     EXPECT_TRUE(main->btnSend.enabled);
+}
+
+// No dictionary waits for another's read-back: the boxes are read once the foreground is back.
+TEST_F(ReportTest, TheBoxesAreReadBackAfterTheLastPassAndTheForegroundGivenBack) {
+    const FakeDict a = AddDict("Dict A", "DictFrame", "Edit", 0, 0);
+    const FakeDict b = AddDict("Dict B", "DictFrame", "Edit", 400, 0);
+    desk.Box(a.box);
+    desk.Box(b.box);
+    Create(IniWith({Record("Dict A"), Record("Dict B")}));
+    Search("word");
+    std::size_t lastPost = 0, lastForeground = 0, firstRead = desk.log.size();
+    for (std::size_t i = 0; i < desk.log.size(); ++i) {
+        const FakeCall& c = desk.log[i];
+        if (c.fn == PortCall::PostMessage && (c.wnd == a.box || c.wnd == b.box)) lastPost = i;
+        if (c.fn == PortCall::SetForegroundWindow) lastForeground = i;
+        if (c.fn == PortCall::ReadControlText) firstRead = std::min(firstRead, i);
+    }
+    EXPECT_EQ(desk.Calls(PortCall::ReadControlText).size(), 2u);
+    EXPECT_GT(firstRead, lastPost);
+    EXPECT_GT(firstRead, lastForeground);
+    EXPECT_EQ(Report().receipts.at(0).outcome, SendOutcome::Received);
+    EXPECT_EQ(Report().receipts.at(1).outcome, SendOutcome::Received);
 }
 
 TEST_F(ReportTest, TheMenuItemOpensTheResultWindow) {

@@ -56,6 +56,56 @@ TEST_F(WaitTest, ThePassEndsWhenTheMarkerIsSeenAndNotBefore) {
     EXPECT_GT(handledAtEnd, 0u);
 }
 
+// The marker is looked for every millisecond or so: a pass ends soon after the box got there.
+// Meanwhile the system's fine timer is asked for (short sleeps last as long as asked), and given
+// back at the end; with the setting off it is never asked for.
+TEST_F(WaitTest, ThePassEndsWithinAFewMillisecondsOnTheFineTimer) {
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        LateDict(on ? "Dict A" : "Dict B", 120);
+        Create(IniWith({Record(on ? "Dict A" : "Dict B")},
+                       std::string("WaitUntilReceived=") + (on ? "1" : "0") +
+                           "\r\nSendInterval=1000\r\n"));
+        Search("apple");
+        const auto fine = desk.Calls(PortCall::UseFineTimer);
+        EXPECT_EQ(desk.fineTimerDepth, 0);
+        if (on) {
+            EXPECT_GE(desk.sleptMs, 120u);
+            EXPECT_LE(desk.sleptMs, 123u);
+            ASSERT_EQ(fine.size(), 2u);
+            EXPECT_TRUE(fine[0].result);
+            EXPECT_FALSE(fine[1].result);
+            // Asked for before the first sleep.
+            for (const FakeCall& c : desk.log) {
+                if (c.fn == PortCall::Sleep) ADD_FAILURE() << "a sleep before the fine timer";
+                if (c.fn == PortCall::UseFineTimer || c.fn == PortCall::Sleep) break;
+            }
+        } else {
+            EXPECT_GE(desk.sleptMs, 1000u);  // the fixed wait
+            EXPECT_TRUE(fine.empty());
+        }
+        Drain();
+    }
+}
+
+// A box reads its limit back once: from then on it is known to keep the limit it is given.
+TEST_F(WaitTest, ABoxIsAskedOnceWhetherItKeepsTheLimit) {
+    const FakeDict d = LateDict("Dict A", 20);
+    Create(IniWith({Record("Dict A")}, "WaitUntilReceived=1\r\nSendInterval=1000\r\n"));
+    for (std::size_t expected : {2u, 1u, 1u}) {
+        Search("apple");
+        std::size_t reads = 0;  // limit reads before the first post
+        for (const FakeCall& c : desk.log) {
+            if (c.fn == PortCall::PostMessage && c.wnd == d.box) break;
+            if (c.fn == PortCall::SendMessageResult && c.wnd == d.box && c.a == kEmGetLimitText)
+                ++reads;
+        }
+        EXPECT_EQ(reads, expected);
+        EXPECT_TRUE(Receipt().endedEarly);
+        EXPECT_EQ(desk.Box(d.box).limit, 30000u);
+    }
+}
+
 TEST_F(WaitTest, TheSameWordSearchedTwiceDoesNotEndOnTheOldState) {
     const FakeDict d = LateDict("Dict A", 80);
     Create(IniWith({Record("Dict A")}, "WaitUntilReceived=1\r\nSendInterval=1000\r\n"));

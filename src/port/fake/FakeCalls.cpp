@@ -77,6 +77,7 @@ const char* const kNames[] = {
     "TextToCp932",
     "TextToUtf8",
     "UnregisterHotKey",
+    "UseFineTimer",
     "Utf8ToText",
     "WindowFromPoint",
     "WriteProfileString",

@@ -77,6 +77,7 @@ enum class PortCall {
     TextToCp932,
     TextToUtf8,
     UnregisterHotKey,
+    UseFineTimer,
     Utf8ToText,
     WindowFromPoint,
     WriteProfileString,

@@ -279,8 +279,12 @@ public:
     std::uint32_t ownIntegrity = 0x2000;  // this process's integrity level
     // A modifier key is held while the clock is below this.
     std::uint64_t modifierHeldUntilMs = 0;
+    // UseFineTimer(true) calls not yet ended by UseFineTimer(false).
+    int fineTimerDepth = 0;
     std::uint64_t TickCountMs() override;
-    bool ReadControlText(Wnd wnd, std::uint32_t timeoutMs, std::string& utf8) override;
+    void UseFineTimer(bool on) override;
+    bool ReadControlText(Wnd wnd, std::uint32_t timeoutMs, std::size_t enoughBytes,
+                         std::string& utf8) override;
     bool RunsAtHigherIntegrity(Wnd wnd) override;
     bool IsModifierKeyDown() override;
     bool SendMessageResult(Wnd wnd, std::uint32_t message, std::uintptr_t wParam,

@@ -61,7 +61,14 @@ void FakeDesktop::HandleInBox(FakeBox& box, const FakeBox::Posted& m) {
 
 std::uint64_t FakeDesktop::TickCountMs() { return clockMs; }
 
-bool FakeDesktop::ReadControlText(Wnd wnd, std::uint32_t timeoutMs, std::string& utf8) {
+void FakeDesktop::UseFineTimer(bool on) {
+    FakeCall& call = Log(PortCall::UseFineTimer);
+    call.result = on;
+    fineTimerDepth += on ? 1 : -1;
+}
+
+bool FakeDesktop::ReadControlText(Wnd wnd, std::uint32_t timeoutMs, std::size_t enoughBytes,
+                                  std::string& utf8) {
     FakeCall& call = Log(PortCall::ReadControlText, wnd);
     call.timeoutMs = timeoutMs;
     utf8.clear();
@@ -70,7 +77,18 @@ bool FakeDesktop::ReadControlText(Wnd wnd, std::uint32_t timeoutMs, std::string&
     call.result = !ShouldFail(PortCall::ReadControlText) && w && box != boxes.end() &&
                   box->second.readable && !(w->thread != currentThread && IsThreadHung(w->thread));
     if (w && w->thread != currentThread && IsThreadHung(w->thread)) responseWaitMs += timeoutMs;
-    if (call.result) utf8 = box->second.text;
+    if (call.result) {
+        // As WM_GETTEXT into a buffer of enoughBytes + 1 characters: cut after as many
+        // characters (a UTF-8 lead byte starts each).
+        const std::string& text = box->second.text;
+        std::size_t chars = 0, end = 0;
+        for (; end < text.size(); ++end) {
+            if ((static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) continue;
+            if (chars == enoughBytes + 1) break;
+            ++chars;
+        }
+        utf8 = text.substr(0, end);
+    }
     call.text = utf8;
     return call.result;
 }

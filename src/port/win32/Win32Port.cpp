@@ -43,7 +43,7 @@ std::string ReadBounded(std::size_t maxBytes, Reader read) {
 // is taken. Input, posted messages and timers stay queued, so nothing the user or a trigger asks
 // for runs inside the wait. Whether the event was set.
 bool WaitAnswering(HANDLE event, DWORD milliseconds) {
-    const DWORD start = ::GetTickCount();
+    const std::uint64_t start = PerformanceMs();
     const DWORD count = event ? 1 : 0;
     for (;;) {
         MSG m;
@@ -51,9 +51,10 @@ bool WaitAnswering(HANDLE event, DWORD milliseconds) {
         for (int i = 0; i < 64 && ::PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE | PM_QS_PAINT); ++i)
             ::DispatchMessageW(&m);
         if (event && ::WaitForSingleObject(event, 0) == WAIT_OBJECT_0) return true;
-        const DWORD elapsed = ::GetTickCount() - start;
+        const std::uint64_t elapsed = PerformanceMs() - start;
         if (elapsed >= milliseconds) return false;
-        ::MsgWaitForMultipleObjectsEx(count, event ? &event : nullptr, milliseconds - elapsed,
+        ::MsgWaitForMultipleObjectsEx(count, event ? &event : nullptr,
+                                      static_cast<DWORD>(milliseconds - elapsed),
                                       QS_SENDMESSAGE | QS_PAINT, 0);
     }
 }

@@ -5,6 +5,10 @@
 
 #include "port/OsPort.h"
 
+#include <cstdint>
+#include <map>
+#include <utility>
+
 namespace quorlin {
 
 struct DdePokeJob;
@@ -99,7 +103,9 @@ public:
     std::string Utf8ToCp932(const std::string& utf8) override;
     // Sending: receipts and waits (Win32PortSend.cpp).
     std::uint64_t TickCountMs() override;
-    bool ReadControlText(Wnd wnd, std::uint32_t timeoutMs, std::string& utf8) override;
+    void UseFineTimer(bool on) override;
+    bool ReadControlText(Wnd wnd, std::uint32_t timeoutMs, std::size_t enoughBytes,
+                         std::string& utf8) override;
     bool RunsAtHigherIntegrity(Wnd wnd) override;
     bool IsModifierKeyDown() override;
     bool SendMessageResult(Wnd wnd, std::uint32_t message, std::uintptr_t wParam,
@@ -124,6 +130,12 @@ private:
     // returned, later pokes are given up at once instead of starting another thread that would
     // wait for the same window.
     DdePokeJob* stuckPoke_ = nullptr;
+    // RunsAtHigherIntegrity's answers: process id -> (the window asked about, the answer), and
+    // this process's own level, read once.
+    static constexpr std::size_t kMaxKeptIntegrity = 256;
+    std::map<unsigned long, std::pair<std::uintptr_t, bool>> integrity_;
+    unsigned long ownIntegrity_ = 0;
+    bool ownIntegrityRead_ = false, ownIntegrityKnown_ = false;
 };
 
 }  // namespace quorlin

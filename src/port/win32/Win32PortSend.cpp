@@ -5,6 +5,7 @@
 
 #include "port/win32/Cp932.h"
 #include "port/win32/Win32Api.h"
+#include "port/win32/Win32PortSupport.h"
 
 #include <cstring>
 #include <cwchar>
@@ -13,8 +14,6 @@
 namespace quorlin {
 
 namespace {
-
-HWND H(Wnd wnd) { return reinterpret_cast<HWND>(wnd); }
 
 // Longest text read back from a box; a dictionary's input box holds one word.
 constexpr DWORD_PTR kMaxReadChars = 4096;
@@ -106,18 +105,28 @@ bool TokenIntegrity(HANDLE process, DWORD& level) {
 
 }  // namespace
 
-std::uint64_t Win32Port::TickCountMs() { return ::GetTickCount64(); }
+std::uint64_t Win32Port::TickCountMs() { return PerformanceMs(); }
 
-bool Win32Port::ReadControlText(Wnd wnd, std::uint32_t timeoutMs, std::string& utf8) {
+void Win32Port::UseFineTimer(bool on) {
+    using PeriodFn = UINT(WINAPI*)(UINT);
+    // Loaded when first asked for: most runs never wait in short slices.
+    static const auto begin = SystemFunction<PeriodFn>(L"winmm.dll", "timeBeginPeriod");
+    static const auto end = SystemFunction<PeriodFn>(L"winmm.dll", "timeEndPeriod");
+    if (on && begin) begin(1);
+    if (!on && end) end(1);
+}
+
+bool Win32Port::ReadControlText(Wnd wnd, std::uint32_t timeoutMs, std::size_t enoughBytes,
+                                std::string& utf8) {
     utf8.clear();
     const HWND h = H(wnd);
-    DWORD_PTR length = 0;
-    if (!::IsWindow(h) ||
-        !::SendMessageTimeoutW(h, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, timeoutMs, &length))
-        return false;
-    if (length > kMaxReadChars) length = kMaxReadChars;
+    if (!::IsWindow(h)) return false;
+    // Every character takes at least one UTF-8 byte: a text of at most enoughBytes bytes has
+    // at most as many UTF-16 units, and one more unit shows that the text is longer.
+    const std::size_t length =
+        enoughBytes < kMaxReadChars ? enoughBytes + 1 : static_cast<std::size_t>(kMaxReadChars);
     // WM_GETTEXT is carried across processes by the system, in the W form as UTF-16.
-    std::vector<wchar_t> buffer(static_cast<std::size_t>(length) + 1, L'\0');
+    std::vector<wchar_t> buffer(length + 1, L'\0');
     DWORD_PTR copied = 0;
     if (!::SendMessageTimeoutW(h, WM_GETTEXT, static_cast<WPARAM>(buffer.size()),
                                reinterpret_cast<LPARAM>(buffer.data()), SMTO_ABORTIFHUNG,
@@ -137,14 +146,35 @@ bool Win32Port::RunsAtHigherIntegrity(Wnd wnd) {
     DWORD pid = 0;
     ::GetWindowThreadProcessId(H(wnd), &pid);
     if (pid == 0 || pid == ::GetCurrentProcessId()) return false;
+    // A process's integrity level stays what it started with, so the answer for its id is
+    // kept, as long as the window it was given for still lives in a process of that id: a
+    // process id is given anew only once the process is gone, and its windows with it.
+    const auto kept = integrity_.find(pid);
+    if (kept != integrity_.end()) {
+        DWORD keptPid = 0;
+        const HWND keptWnd = reinterpret_cast<HWND>(kept->second.first);
+        if (keptWnd == H(wnd) ||
+            (::GetWindowThreadProcessId(keptWnd, &keptPid) != 0 && keptPid == pid))
+            return kept->second.second;
+    }
+    if (!ownIntegrityRead_) {
+        DWORD ours = 0;
+        ownIntegrityKnown_ = TokenIntegrity(::GetCurrentProcess(), ours);
+        ownIntegrity_ = ours;
+        ownIntegrityRead_ = true;
+    }
     // A process that cannot be opened for this query, or a system without integrity levels,
     // tells nothing: the window is served as usual.
-    HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-    if (!process) return false;
-    DWORD theirs = 0, ours = 0;
-    const bool known = TokenIntegrity(process, theirs);
-    ::CloseHandle(process);
-    return known && TokenIntegrity(::GetCurrentProcess(), ours) && theirs > ours;
+    bool higher = false;
+    if (HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid)) {
+        DWORD theirs = 0;
+        higher = TokenIntegrity(process, theirs) && ownIntegrityKnown_ && theirs > ownIntegrity_;
+        ::CloseHandle(process);
+    }
+    // The windows of a long session come and go: the record starts again instead of growing.
+    if (integrity_.size() >= kMaxKeptIntegrity) integrity_.clear();
+    integrity_[pid] = {reinterpret_cast<std::uintptr_t>(H(wnd)), higher};
+    return higher;
 }
 
 bool Win32Port::IsModifierKeyDown() {
