@@ -11,8 +11,9 @@
 #   clipboard keeping and putting back the clipboard (RestoreClipboard) against the word's copy
 #             alone, with text or text and an image on the clipboard, 16 and 64 windows open
 #   wait      a search over five stand-ins at the default waits, one of them 300 ms busy with its
-#             Enter, with [Quorlin] WaitUntilReceived=0 against =1 in one run, and whether every
-#             stand-in got each paste and Enter once and in order
+#             Enter, with [Quorlin] WaitUntilReceived=0 against =1 in one run, beside the minimal
+#             sender with the same wait, and whether every stand-in got each paste and Enter once
+#             and in order
 # Figures only: nothing here passes or fails on a speed target; the exit code is non-zero only
 # when a benchmark could not be carried out.
 #
@@ -292,9 +293,12 @@ if wanted wait; then
     fi
     filler_args=()
     [ -n "$FILLER" ] && filler_args=(--filler 16 --filler-exe "$(we_winpath "$FILLER")")
+    # The minimal sender with the same wait, as the floor of this desktop.
+    minimal_args=()
+    [ -n "$MINIMAL_SENDER" ] && minimal_args=(--minimal "$(we_winpath "$MINIMAL_SENDER")")
     run_win wait "$w_limit" "$BENCH_WAIT" --standin "$(we_winpath "$STANDIN")" \
       --exe "$(we_winpath "$WORK/wait/q/Quorlin.exe")" --workdir "$(we_winpath "$WORK/wait")" \
-      --count 5 --slow 3 --enter-ms 300 "${w_args[@]}" "${filler_args[@]}"
+      --count 5 --slow 3 --enter-ms 300 "${w_args[@]}" "${filler_args[@]}" "${minimal_args[@]}"
   fi
   echo
 fi

@@ -9,7 +9,10 @@
 //
 // The program starts the stand-ins, then ROUNDS times: Quorlin with the setting off for
 // CLICKS-OFF searches, then with it on for CLICKS-ON searches (the INI file beside the executable
-// is written before each start).
+// is written before each start), then, with --minimal, the minimal sender with the same wait
+// (--wait-marker) for as many searches: the least that serving each stand-in in turn and
+// knowing that it got there costs on this desktop, against which Quorlin's own cost per
+// destination is set.
 //
 // Options:
 //   --standin PATH      standin_dict.exe
@@ -22,6 +25,7 @@
 //   --clicks-off K      searches per start with the setting off (default 1)
 //   --clicks-on K       searches per start with it on (default 2)
 //   --pause-ms MS       quiet time after each search (default 200)
+//   --minimal PATH      minimal_sender.exe (optional)
 //   --filler N --filler-exe PATH   other programs' windows on the desktop (default 0)
 // Exit code 0 when every search reached every stand-in in order, 1 otherwise.
 #include "bench_desk.h"
@@ -97,9 +101,14 @@ bool WriteIni(const std::wstring& exe, const std::vector<Standin>& st, bool wait
     return (bool)file;
 }
 
+enum class Sender { QuorlinOff, QuorlinOn, Minimal };
+const char* SenderName(Sender s) {
+    return s == Sender::QuorlinOff ? "off" : s == Sender::QuorlinOn ? "on" : "min";
+}
+
 struct Search {
     std::string word;
-    bool on = false;
+    Sender sender = Sender::QuorlinOff;
     double lastEnterMs = -1;  // click to the last stand-in's handled Enter
     double runMs = -1;        // click to the button enabled again
 };
@@ -119,13 +128,22 @@ std::vector<double> EnterTimes(const std::vector<Standin>& st, double clickMs,
     return t;
 }
 
-bool RunQuorlin(const std::wstring& exe, std::vector<Standin>& st, bool on, int clicks,
-                DWORD pauseMs, std::vector<Search>& searches) {
+// The minimal sender's destination list: "<offset x> <offset y> <title>" a line.
+bool WriteDestinations(const std::wstring& path, const std::vector<Standin>& st) {
+    std::ofstream file(path.c_str(), std::ios::binary | std::ios::trunc);
+    for (const Standin& s : st)
+        file << s.offsetX << " " << s.offsetY << " " << bench::ToUtf8(s.title) << "\r\n";
+    return (bool)file;
+}
+
+bool RunSender(const std::wstring& exe, const std::wstring& args, const wchar_t* cls,
+               std::vector<Standin>& st, Sender sender, int clicks, DWORD pauseMs,
+               std::vector<Search>& searches) {
     bench::Process p;
-    if (!bench::Start(exe, L"", p)) return false;
+    if (!bench::Start(exe, args, p)) return false;
     bench::Ui ui;
-    if (!bench::FindUi(L"TQuorlinMain", p, ui)) {
-        fprintf(stderr, "bench_wait: Quorlin did not show its word box and button\n");
+    if (!bench::FindUi(cls, p, ui)) {
+        fprintf(stderr, "bench_wait: the sender did not show its word box and button\n");
         bench::Stop(p, ui.main, 2000);
         return false;
     }
@@ -133,7 +151,7 @@ bool RunQuorlin(const std::wstring& exe, std::vector<Standin>& st, bool on, int 
     bool ok = true;
     for (int k = 0; k < clicks; ++k) {
         Search s;
-        s.on = on;
+        s.sender = sender;
         s.word = "wait" + std::to_string(searches.size() + 1);
         const std::wstring word = bench::FromUtf8(s.word);
         DWORD_PTR r = 0;
@@ -186,7 +204,7 @@ bool RunQuorlin(const std::wstring& exe, std::vector<Standin>& st, bool on, int 
             s.lastEnterMs = last;
         }
         Print("  %-3s %-8s last Enter handled %8.1f ms, button back %8.1f ms after the click\n",
-              on ? "on" : "off", s.word.c_str(), s.lastEnterMs, s.runMs);
+              SenderName(sender), s.word.c_str(), s.lastEnterMs, s.runMs);
         searches.push_back(s);
         Sleep(pauseMs);
     }
@@ -231,10 +249,10 @@ std::vector<bool> CheckLog(const Standin& st, const std::vector<Search>& searche
     return fine;
 }
 
-void Summary(const char* name, const std::vector<Search>& searches, bool on) {
+void Summary(const char* name, const std::vector<Search>& searches, Sender sender) {
     std::vector<double> last, run;
     for (const Search& s : searches)
-        if (s.on == on) {
+        if (s.sender == sender) {
             if (s.lastEnterMs >= 0) last.push_back(s.lastEnterMs);
             if (s.runMs >= 0) run.push_back(s.runMs);
         }
@@ -260,6 +278,7 @@ int main() {
     const DWORD pauseMs = (DWORD)opt.Int(L"--pause-ms", 200);
     const int fillerCount = (int)opt.Int(L"--filler", 0);
     const std::wstring fillerExe = bench::ToWindowsPath(opt.Get(L"--filler-exe"));
+    const std::wstring minimalExe = bench::ToWindowsPath(opt.Get(L"--minimal"));
     if (standinExe.empty() || exe.empty() || dir.empty() || count < 1 ||
         (fillerCount > 0 && fillerExe.empty())) {
         fprintf(stderr, "bench_wait: --standin, --exe and --workdir are required, --filler-exe "
@@ -284,13 +303,31 @@ int main() {
         "desktop, StartDelay and SendInterval at their defaults; %d round(s) of %d search(es) "
         "with WaitUntilReceived=0 and %d with WaitUntilReceived=1\n",
         count, slow, enterMs, fillerCount, rounds, clicksOff, clicksOn);
+    const std::wstring destinations = dir + L"\\minimal-dests.txt";
+    if (!minimalExe.empty() && !WriteDestinations(destinations, st)) {
+        bench::StopStandins(st);
+        bench::StopFillers(fillers);
+        return 1;
+    }
+    // The minimal sender waits as Quorlin does with the setting on: no start delay (no key is
+    // held), at most the default interval after each stand-in.
+    const std::wstring minimalArgs =
+        L"--dests \"" + destinations + L"\" --start-delay 0 --interval 1000 --wait-marker";
     bool ok = true;
     std::vector<Search> searches;
     for (int r = 0; r < rounds; ++r) {
-        ok = WriteIni(exe, st, false) && RunQuorlin(exe, st, false, clicksOff, pauseMs, searches) &&
+        ok = WriteIni(exe, st, false) &&
+             RunSender(exe, L"", L"TQuorlinMain", st, Sender::QuorlinOff, clicksOff, pauseMs,
+                       searches) &&
              ok;
-        ok =
-            WriteIni(exe, st, true) && RunQuorlin(exe, st, true, clicksOn, pauseMs, searches) && ok;
+        ok = WriteIni(exe, st, true) &&
+             RunSender(exe, L"", L"TQuorlinMain", st, Sender::QuorlinOn, clicksOn, pauseMs,
+                       searches) &&
+             ok;
+        if (!minimalExe.empty())
+            ok = RunSender(minimalExe, minimalArgs, L"QuorlinBenchSender", st, Sender::Minimal,
+                           clicksOn, pauseMs, searches) &&
+                 ok;
     }
     Sleep(500);  // a late paste or Enter would still reach the logs
     bench::StopStandins(st);
@@ -304,26 +341,37 @@ int main() {
         for (size_t k = 0; k < f.size(); ++k) fine[k] = fine[k] && f[k];
         if (!fault.empty()) Print("  stand-in %zu: %s\n", i + 1, fault.c_str());
     }
-    int faultsOff = 0, faultsOn = 0, nOff = 0, nOn = 0;
+    int faults[3] = {0, 0, 0}, made[3] = {0, 0, 0};
+    std::vector<double> last[3];
     for (size_t k = 0; k < searches.size(); ++k) {
-        (searches[k].on ? nOn : nOff)++;
-        if (!fine[k]) (searches[k].on ? faultsOn : faultsOff)++;
+        const int kind = static_cast<int>(searches[k].sender);
+        ++made[kind];
+        if (!fine[k]) ++faults[kind];
+        if (searches[k].lastEnterMs >= 0) last[kind].push_back(searches[k].lastEnterMs);
     }
-
-    std::vector<double> offLast, onLast;
-    for (const Search& s : searches)
-        if (s.lastEnterMs >= 0) (s.on ? onLast : offLast).push_back(s.lastEnterMs);
     const double target = enterMs + 10.0 * count;
     Print("\nclick to the last stand-in's handled Enter\n");
-    Summary("off", searches, false);
-    Summary("on", searches, true);
-    const double off = bench::Median(offLast), on = bench::Median(onLast);
+    Summary("off", searches, Sender::QuorlinOff);
+    Summary("on", searches, Sender::QuorlinOn);
+    if (!minimalExe.empty()) Summary("min", searches, Sender::Minimal);
+    const double off = bench::Median(last[0]), on = bench::Median(last[1]);
     Print("  ratio on/off = %.3f, difference %+.1f ms\n", bench::Ratio(on, off), on - off);
     Print("  with it on: median %.1f ms against at most %.0f ms (the stand-ins' own %d ms + 10 ms "
           "for each of %d destinations): %s\n",
           on, target, enterMs, count, on <= target ? "within target" : "ABOVE TARGET");
+    if (!minimalExe.empty() && !last[2].empty()) {
+        const double least = bench::Median(last[2]);
+        Print("  the minimal sender with the same wait: median %.1f ms, %.1f ms per destination "
+              "beyond the stand-ins' own %d ms (this desktop's own cost of bringing a window "
+              "forward and serving it)\n",
+              least, (least - enterMs) / count, enterMs);
+        Print("  Quorlin with it on against it: ratio %.3f, %+.2f ms per destination\n",
+              bench::Ratio(on, least), (on - least) / count);
+    }
     Print("searches in which a stand-in missed, doubled or reordered a paste or an Enter: "
-          "off %d of %d, on %d of %d\n",
-          faultsOff, nOff, faultsOn, nOn);
-    return ok && faultsOff == 0 && faultsOn == 0 ? 0 : 1;
+          "off %d of %d, on %d of %d",
+          faults[0], made[0], faults[1], made[1]);
+    if (!minimalExe.empty()) Print(", minimal %d of %d", faults[2], made[2]);
+    Print("\n");
+    return ok && faults[0] == 0 && faults[1] == 0 && faults[2] == 0 ? 0 : 1;
 }

@@ -23,6 +23,10 @@
 //                      (most Enters are lost), which is why the tool joins for the request
 //   --check            a WM_NULL to the dictionary before anything else (the tool's
 //                      responsiveness check)
+//   --wait-marker      instead of the fixed interval, wait until the dictionary has handled the
+//                      Enter, at most --interval: the box's text limit set one higher before the
+//                      posts, put back by a message posted after them, and read every
+//                      millisecond (the least a sender needs to know that a box got there)
 #include "bench_common.h"
 
 #include <fstream>
@@ -42,6 +46,7 @@ bool g_forceBringToTop = false;
 bool g_askFirst = false;
 bool g_askJoined = false;
 bool g_check = false;
+bool g_waitMarker = false;
 HWND g_word = nullptr;
 HWND g_send = nullptr;
 const int kSendId = 101;
@@ -124,11 +129,28 @@ void SendToAll(HWND self) {
         if (!AttachThreadInput(me, thread, TRUE)) continue;
         SetForegroundWindow(top);
         if (SetFocus(box)) {
+            DWORD_PTR limit = 0;
+            const bool marked =
+                g_waitMarker &&
+                SendMessageTimeoutW(box, EM_GETLIMITTEXT, 0, 0, SMTO_ABORTIFHUNG, 300, &limit) &&
+                SendMessageTimeoutW(box, EM_SETLIMITTEXT, limit + 1, 0, SMTO_ABORTIFHUNG, 300,
+                                    &answer);
             PostMessageW(box, EM_SETSEL, 0, -1);
             PostMessageW(box, WM_PASTE, 0, 0);
             PostMessageW(box, WM_KEYDOWN, VK_RETURN, scan);
             PostMessageW(box, WM_KEYUP, VK_RETURN, scan | 0xC0000000);
-            Sleep(g_interval);
+            if (marked) {
+                PostMessageW(box, EM_SETLIMITTEXT, limit, 0);
+                const ULONGLONG start = GetTickCount64();
+                DWORD_PTR now = 0;
+                while (!(SendMessageTimeoutW(box, EM_GETLIMITTEXT, 0, 0, SMTO_ABORTIFHUNG, 300,
+                                             &now) &&
+                         now == limit) &&
+                       GetTickCount64() - start < g_interval)
+                    Sleep(1);
+            } else {
+                Sleep(g_interval);
+            }
         }
         AttachThreadInput(me, thread, FALSE);
     }
@@ -162,6 +184,7 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int show) {
     g_askFirst = opt.Has(L"--ask-first");
     g_check = opt.Has(L"--check");
     g_askJoined = opt.Has(L"--ask-joined");
+    g_waitMarker = opt.Has(L"--wait-marker");
 
     const wchar_t* const cls = L"QuorlinBenchSender";
     if (!fixture::RegisterWindowClass(inst, cls, WindowProc, COLOR_BTNFACE)) return 2;
