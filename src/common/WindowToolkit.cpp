@@ -45,6 +45,12 @@ bool ResponseCheck::Answers(Wnd wnd) {
     return false;
 }
 
+void ResponseCheck::Note(ThreadId thread, bool answered) {
+    if (thread == 0 || thread == self_) return;
+    std::vector<ThreadId>& list = answered ? answered_ : silent_;
+    if (std::find(list.begin(), list.end(), thread) == list.end()) list.push_back(thread);
+}
+
 Wnd GetTopLevelWindow(OsPort& port, Wnd wnd) {
     for (int step = 0; wnd != 0 && step < kMaxParentSteps; ++step) {
         const Wnd parent = port.GetParent(wnd);

@@ -110,6 +110,27 @@ private:
     ThreadId self_, other_;
 };
 
+// Puts a box's armed limit back when the pass ends before its marker is posted.
+class ArmedLimit {
+public:
+    ArmedLimit(OsPort& port, Wnd box, std::intptr_t original, bool armed)
+        : armed(armed), port_(port), box_(box), original_(original) {}
+    ~ArmedLimit() {
+        std::intptr_t ignored = 0;
+        if (armed)
+            port_.SendMessageResult(box_, kEmSetLimitText, static_cast<std::uintptr_t>(original_),
+                                    0, kAnswerTimeoutMs, ignored);
+    }
+    ArmedLimit(const ArmedLimit&) = delete;
+    ArmedLimit& operator=(const ArmedLimit&) = delete;
+    bool armed;
+
+private:
+    OsPort& port_;
+    Wnd box_;
+    std::intptr_t original_;
+};
+
 // Asks for the fine timer for as long as it lives, when `on`.
 class FineTimer {
 public:
@@ -286,12 +307,31 @@ SendOutcome SendSequence::Pass(int i, TQuorlinDestInfo& dest, SendReceipt& recei
     }
     // The system drops what a program posts to one that runs at a higher integrity level.
     if (port_.RunsAtHigherIntegrity(box)) return SendOutcome::Elevated;
+    const ThreadId thread = port_.GetWindowThreadId(box);
+
+    const bool twice = rule == DictionaryRule::WordTwice && ini_.AddSlashForCobuildEdict && activate;
+    const bool enter = !(rule == DictionaryRule::NoEnter && ini_.NoEnterToPDIC);
+    // The real key press arrives through the input queue, after the posted messages: a marker
+    // posted after it would be handled first.
+    const bool keyPress = enter && i == 0 && ini_.ChangeEnterFor1stDic && activate;
+    // The marker is armed before anything else: the box's answer to its first read also shows
+    // that the box's thread answers. A pass that ends before its posts puts the limit back.
+    std::intptr_t original = 0;
+    bool marked = false;
+    if (ini_.WaitUntilReceived && !keyPress && !wordUtf8_.empty() && CarriesMarker(controlClass) &&
+        !port_.IsHungAppWindow(topLevel)) {
+        bool boxAnswered = false;
+        marked = ArmMarker(box, original, boxAnswered);
+        // A box that did not answer is asked by the responsiveness check itself.
+        if (boxAnswered) answers_.Note(thread, true);
+    }
+    ArmedLimit armedLimit(port_, box, original, marked);
+
     // A dictionary that does not answer would block the activation for good. Without
     // activation everything it gets is posted, and it handles that when it can.
     if (activate && !answers_.Answers(topLevel)) return SendOutcome::NoAnswer;
 
     if (firstBox_ == 0) firstBox_ = box;
-    const ThreadId thread = port_.GetWindowThreadId(box);
     InputAttachment attachment(port_, self_, thread);
     if (activate) {
         // The box's thread usually owns its top-level window as well: then one join serves the
@@ -319,16 +359,8 @@ SendOutcome SendSequence::Pass(int i, TQuorlinDestInfo& dest, SendReceipt& recei
         if (port_.SetFocus(box) == 0) return SendOutcome::NoInput;
     }
 
-    const bool twice = rule == DictionaryRule::WordTwice && ini_.AddSlashForCobuildEdict && activate;
-    const bool enter = !(rule == DictionaryRule::NoEnter && ini_.NoEnterToPDIC);
-    // The real key press arrives through the input queue, after the posted messages: a marker
-    // posted after it would be handled first.
-    const bool keyPress = enter && i == 0 && ini_.ChangeEnterFor1stDic && activate;
-    std::intptr_t original = 0;
-    const bool marked = ini_.WaitUntilReceived && !keyPress && !wordUtf8_.empty() &&
-                        CarriesMarker(controlClass) && !port_.IsHungAppWindow(topLevel) &&
-                        ArmMarker(box, original);
-
+    // From here the marker posted after the Enter puts the limit back.
+    armedLimit.armed = false;
     port_.PostMessage(box, msg::EM_SETSEL, 0, -1);
     port_.PostMessage(box, msg::WM_PASTE, 0, 0);
     // COBUILD E-Dict searches "word/word".
@@ -392,10 +424,10 @@ void SendSequence::ReadBack() {
     toRead_.clear();
 }
 
-bool SendSequence::ArmMarker(Wnd box, std::intptr_t& original) {
+bool SendSequence::ArmMarker(Wnd box, std::intptr_t& original, bool& answered) {
     std::intptr_t now = 0;
-    if (!port_.SendMessageResult(box, kEmGetLimitText, 0, 0, kAnswerTimeoutMs, now) || now <= 0)
-        return false;
+    answered = port_.SendMessageResult(box, kEmGetLimitText, 0, 0, kAnswerTimeoutMs, now);
+    if (!answered || now <= 0) return false;
     // The marker of an earlier search that the box has not handled yet would put the limit
     // back while this search's messages still wait: until it has been, the fixed wait applies.
     auto pending = markers_.pending.find(box);

@@ -57,7 +57,9 @@ private:
     void StartDelay();
     // The wait after a pass: fixed, or until the box has handled the marker.
     void PassWait(Wnd box, bool marked, std::intptr_t original, SendReceipt& receipt);
-    bool ArmMarker(Wnd box, std::intptr_t& original);
+    // Sets the box's limit one off before the posts; `answered` tells whether the box's thread
+    // answered the first read.
+    bool ArmMarker(Wnd box, std::intptr_t& original, bool& answered);
     // Reads the boxes back once every destination has been served: a receipt says "received"
     // when its box holds what was pasted.
     void ReadBack();

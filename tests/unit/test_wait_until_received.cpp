@@ -106,6 +106,41 @@ TEST_F(WaitTest, ABoxIsAskedOnceWhetherItKeepsTheLimit) {
     }
 }
 
+// With the marker, the box's answer to its first read stands for the responsiveness check: the
+// dictionary's thread is asked once before it is brought forward, not twice.
+TEST_F(WaitTest, TheMarkersFirstReadIsTheResponsivenessCheck) {
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        const std::string title = on ? "Dict A" : "Dict B";
+        const FakeDict d = LateDict(title, 20);
+        Create(IniWith({Record(title)}, std::string("WaitUntilReceived=") + (on ? "1" : "0") +
+                                            "\r\nSendInterval=300\r\n"));
+        Search("first");
+        Search("apple");  // the box is known: nothing else asks the thread
+        std::size_t checks = 0;
+        for (const FakeCall& c : desk.Calls(PortCall::IsWindowResponsive))
+            if (c.wnd == d.frame || c.wnd == d.box) ++checks;
+        EXPECT_EQ(checks, on ? 0u : 1u);
+        EXPECT_EQ(Pastes(d.box), 1u);
+        Drain();
+        desk.DestroyWindow(d.frame);
+    }
+}
+
+// A pass that ends after the marker was armed (here: the focus cannot be set) puts the limit
+// back at once.
+TEST_F(WaitTest, APassThatEndsBeforeItsPostsPutsTheLimitBack) {
+    const FakeDict d = LateDict("Dict A", 20);
+    Create(IniWith({Record("Dict A")}, "WaitUntilReceived=1\r\nSendInterval=300\r\n"));
+    Search("first");
+    desk.Fail(PortCall::SetFocus, 1);
+    Search("apple");
+    EXPECT_EQ(Receipt().outcome, SendOutcome::NoInput);
+    EXPECT_EQ(Pastes(d.box), 0u);
+    EXPECT_EQ(desk.Box(d.box).limit, 30000u);
+    EXPECT_TRUE(desk.Box(d.box).queue.empty());
+}
+
 TEST_F(WaitTest, TheSameWordSearchedTwiceDoesNotEndOnTheOldState) {
     const FakeDict d = LateDict("Dict A", 80);
     Create(IniWith({Record("Dict A")}, "WaitUntilReceived=1\r\nSendInterval=1000\r\n"));
