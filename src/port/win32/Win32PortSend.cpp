@@ -153,9 +153,12 @@ bool Win32Port::RunsAtHigherIntegrity(Wnd wnd) {
     if (kept != integrity_.end()) {
         DWORD keptPid = 0;
         const HWND keptWnd = reinterpret_cast<HWND>(kept->second.first);
-        if (keptWnd == H(wnd) ||
-            (::GetWindowThreadProcessId(keptWnd, &keptPid) != 0 && keptPid == pid))
+        if (keptWnd == H(wnd)) return kept->second.second;
+        if (::GetWindowThreadProcessId(keptWnd, &keptPid) != 0 && keptPid == pid) {
+            // The window asked about last is the one most likely asked about next.
+            kept->second.first = reinterpret_cast<std::uintptr_t>(H(wnd));
             return kept->second.second;
+        }
     }
     if (!ownIntegrityRead_) {
         DWORD ours = 0;
