@@ -45,10 +45,10 @@ bool ResponseCheck::Answers(Wnd wnd) {
     return false;
 }
 
-void ResponseCheck::Note(ThreadId thread, bool answered) {
+void ResponseCheck::NoteAnswered(ThreadId thread) {
     if (thread == 0 || thread == self_) return;
-    std::vector<ThreadId>& list = answered ? answered_ : silent_;
-    if (std::find(list.begin(), list.end(), thread) == list.end()) list.push_back(thread);
+    if (std::find(answered_.begin(), answered_.end(), thread) == answered_.end())
+        answered_.push_back(thread);
 }
 
 Wnd GetTopLevelWindow(OsPort& port, Wnd wnd) {

@@ -33,9 +33,9 @@ class ResponseCheck {
 public:
     explicit ResponseCheck(OsPort& port, std::uint32_t timeoutMs = kAnswerTimeoutMs);
     bool Answers(Wnd wnd);
-    // Takes the outcome of a caller's own bounded call to a window of `thread` as the answer,
-    // so that the thread is not asked again until the answers are forgotten.
-    void Note(ThreadId thread, bool answered);
+    // Takes a caller's own bounded call that a window of `thread` answered as the thread's
+    // answer, so that it is not asked again until the answers are forgotten.
+    void NoteAnswered(ThreadId thread);
     void ForgetAnswers() { answered_.clear(); }
 
 private:

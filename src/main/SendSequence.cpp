@@ -323,7 +323,7 @@ SendOutcome SendSequence::Pass(int i, TQuorlinDestInfo& dest, SendReceipt& recei
         bool boxAnswered = false;
         marked = ArmMarker(box, original, boxAnswered);
         // A box that did not answer is asked by the responsiveness check itself.
-        if (boxAnswered) answers_.Note(thread, true);
+        if (boxAnswered) answers_.NoteAnswered(thread);
     }
     ArmedLimit armedLimit(port_, box, original, marked);
 
