@@ -65,7 +65,8 @@ bool ForceBringToTop(OsPort& port, Wnd wnd) {
     return ForceBringToTop(port, answers, wnd);
 }
 
-bool ForceBringToTop(OsPort& port, ResponseCheck& answers, Wnd wnd) {
+bool ForceBringToTop(OsPort& port, ResponseCheck& answers, Wnd wnd, ThreadId* keptJoined) {
+    if (keptJoined) *keptJoined = 0;
     if (!answers.Answers(wnd)) return false;
     // A window already in front (found and brought up a moment ago) stays there.
     if (port.GetForegroundWindow() == wnd) return true;
@@ -80,6 +81,10 @@ bool ForceBringToTop(OsPort& port, ResponseCheck& answers, Wnd wnd) {
     const bool joined = target != self && target != 0 && self != 0 &&
                         port.AttachThreadInput(self, target, true);
     const bool inFront = port.SetForegroundWindow(wnd) && port.GetForegroundWindow() == wnd;
+    if (joined && inFront && keptJoined) {
+        *keptJoined = target;
+        return true;
+    }
     if (joined) port.AttachThreadInput(self, target, false);
     if (inFront) return true;
 
@@ -181,7 +186,8 @@ Wnd FindTargetControl(OsPort& port, ResponseCheck& answers, bool useClassFallbac
 
 Wnd FindTargetControlIn(OsPort& port, ResponseCheck& answers, Wnd frame,
                         const std::string& controlClass, std::int32_t offsetX,
-                        std::int32_t offsetY) {
+                        std::int32_t offsetY, ThreadId* keptJoined) {
+    if (keptJoined) *keptJoined = 0;
     if (frame == 0) return 0;
     // A dictionary that does not answer could not be served: it is neither brought up nor used.
     if (!answers.Answers(frame)) return 0;
@@ -189,7 +195,7 @@ Wnd FindTargetControlIn(OsPort& port, ResponseCheck& answers, Wnd frame,
     Rect rect;
     const bool haveRect = port.GetWindowRect(frame, rect);
     // The dictionary comes to the top even when its box is not found below.
-    ForceBringToTop(port, answers, frame);
+    ForceBringToTop(port, answers, frame, keptJoined);
     if (!haveRect) return 0;
 
     // Offsets come from the settings file: a point off the coordinate range finds nothing.

@@ -55,8 +55,11 @@ Wnd GetTopLevelWindow(OsPort& port, Wnd wnd);
 // keeps it from there does it join the window's thread to the foreground thread and bring it to
 // the top with the lock time-out lifted. True when the window came to the front
 // or BringWindowToTop succeeded.
+// With `keptJoined`, a request made with the input joined that put the window in front leaves
+// the input joined to the window's thread, and *keptJoined names that thread (else 0): the
+// caller, who goes on to focus a box of that thread, detaches.
 bool ForceBringToTop(OsPort& port, Wnd wnd);
-bool ForceBringToTop(OsPort& port, ResponseCheck& answers, Wnd wnd);
+bool ForceBringToTop(OsPort& port, ResponseCheck& answers, Wnd wnd, ThreadId* keptJoined = nullptr);
 void ClickCaption(OsPort& port, Wnd wnd);
 void ClickCaption(OsPort& port, ResponseCheck& answers, Wnd wnd);
 TWindowsKind GetWindowsKind(OsPort& port);
@@ -70,10 +73,11 @@ Wnd FindTargetControl(OsPort& port, bool useClassFallback, const std::string& ca
 Wnd FindTargetControl(OsPort& port, ResponseCheck& answers, bool useClassFallback,
                       const std::string& caption, const std::string& frameClass,
                       const std::string& controlClass, std::int32_t offsetX, std::int32_t offsetY);
-// The same in a frame found already (0: none).
+// The same in a frame found already (0: none); `keptJoined` as for ForceBringToTop, for the
+// frame brought up.
 Wnd FindTargetControlIn(OsPort& port, ResponseCheck& answers, Wnd frame,
                         const std::string& controlClass, std::int32_t offsetX,
-                        std::int32_t offsetY);
+                        std::int32_t offsetY, ThreadId* keptJoined = nullptr);
 std::string GetWindowCaption(OsPort& port, Wnd wnd);
 std::string GetWindowClassName(OsPort& port, Wnd wnd);
 

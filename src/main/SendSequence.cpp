@@ -94,20 +94,25 @@ std::intptr_t KeyLParam(std::uint32_t value) { return static_cast<std::intptr_t>
 // Detaches the input of the current thread from a dictionary's thread when a pass ends.
 class InputAttachment {
 public:
-    InputAttachment(OsPort& port, ThreadId self, ThreadId other)
-        : port_(port), self_(self), other_(other) {}
+    InputAttachment(OsPort& port, ThreadId self) : port_(port), self_(self) {}
     ~InputAttachment() { Detach(); }
+    // The caller's input has been joined to `other`'s.
+    void Joined(ThreadId other) {
+        other_ = other;
+        active = true;
+    }
     void Detach() {
         if (active) port_.AttachThreadInput(self_, other_, false);
         active = false;
     }
+    ThreadId Other() const { return other_; }
     InputAttachment(const InputAttachment&) = delete;
     InputAttachment& operator=(const InputAttachment&) = delete;
     bool active = false;
 
 private:
     OsPort& port_;
-    ThreadId self_, other_;
+    ThreadId self_, other_ = 0;
 };
 
 // Puts a box's armed limit back when the pass ends before its marker is posted.
@@ -286,6 +291,10 @@ SendOutcome SendSequence::Pass(int i, TQuorlinDestInfo& dest, SendReceipt& recei
 
     if (rule == DictionaryRule::DdePoke) return DdePass(dest);
 
+    // The search may bring the frame forward with the input joined to its thread: the focus
+    // below then uses the same join.
+    InputAttachment attachment(port_, self_);
+    Wnd broughtUp = 0;  // the frame the box search brought to the front, joined
     // Resolve the input box: the stored handle while it still matches, else search.
     Wnd topLevel = 0;
     Wnd box =
@@ -294,8 +303,14 @@ SendOutcome SendSequence::Pass(int i, TQuorlinDestInfo& dest, SendReceipt& recei
         // An elevated dictionary is left alone before the search brings it up.
         const Wnd frame = FindTargetFrame(port_, dest.ExactCaption() == 0, title, frameClass);
         if (frame != 0 && port_.RunsAtHigherIntegrity(frame)) return SendOutcome::Elevated;
+        ThreadId joined = 0;
         box = FindTargetControlIn(port_, answers_, frame, controlClass,
-                                  StrToIntDef(dest.OffsetX(), 0), StrToIntDef(dest.OffsetY(), 0));
+                                  StrToIntDef(dest.OffsetX(), 0), StrToIntDef(dest.OffsetY(), 0),
+                                  activate ? &joined : nullptr);
+        if (joined != 0) {
+            attachment.Joined(joined);
+            broughtUp = frame;
+        }
         if (box == 0) {
             // The search passes over windows that do not answer: a dictionary that is there
             // but hangs is told apart from one that is not there (the check is remembered).
@@ -308,6 +323,7 @@ SendOutcome SendSequence::Pass(int i, TQuorlinDestInfo& dest, SendReceipt& recei
     // The system drops what a program posts to one that runs at a higher integrity level.
     if (port_.RunsAtHigherIntegrity(box)) return SendOutcome::Elevated;
     const ThreadId thread = port_.GetWindowThreadId(box);
+    if (attachment.active && attachment.Other() != thread) attachment.Detach();
 
     const bool twice = rule == DictionaryRule::WordTwice && ini_.AddSlashForCobuildEdict && activate;
     const bool enter = !(rule == DictionaryRule::NoEnter && ini_.NoEnterToPDIC);
@@ -332,7 +348,6 @@ SendOutcome SendSequence::Pass(int i, TQuorlinDestInfo& dest, SendReceipt& recei
     if (activate && !answers_.Answers(topLevel)) return SendOutcome::NoAnswer;
 
     if (firstBox_ == 0) firstBox_ = box;
-    InputAttachment attachment(port_, self_, thread);
     if (activate) {
         // The box's thread usually owns its top-level window as well: then one join serves the
         // request for the foreground and the focus. Otherwise, or when the foreground lock
@@ -341,19 +356,21 @@ SendOutcome SendSequence::Pass(int i, TQuorlinDestInfo& dest, SendReceipt& recei
             thread != 0 && thread != self_ && thread == port_.GetWindowThreadId(topLevel);
         bool inFront = false;
         if (sameThread) {
-            if (!port_.AttachThreadInput(self_, thread, true)) return SendOutcome::NoInput;
-            attachment.active = true;
-            inFront = port_.GetForegroundWindow() == topLevel ||
+            if (!attachment.active) {
+                if (!port_.AttachThreadInput(self_, thread, true)) return SendOutcome::NoInput;
+                attachment.Joined(thread);
+            }
+            inFront = topLevel == broughtUp || port_.GetForegroundWindow() == topLevel ||
                       (port_.SetForegroundWindow(topLevel) &&
                        port_.GetForegroundWindow() == topLevel);
-            if (!inFront) attachment.Detach();
         }
         if (!inFront) {
+            attachment.Detach();
             ForceBringToTop(port_, answers_, topLevel);
             // The box may belong to another thread than its top-level window.
             if (!answers_.Answers(box)) return SendOutcome::NoAnswer;
             if (!port_.AttachThreadInput(self_, thread, true)) return SendOutcome::NoInput;
-            attachment.active = true;
+            attachment.Joined(thread);
             port_.SetForegroundWindow(topLevel);
         }
         if (port_.SetFocus(box) == 0) return SendOutcome::NoInput;

@@ -306,6 +306,41 @@ TEST_F(SendTest, KnownBoxIsJoinedOnceAndTheLockStillLetsTheWindowForward) {
     }
 }
 
+// A box found by a search: the join that brought its frame forward also serves the focus. A box
+// of another thread than its frame is joined on its own, after that join is undone.
+TEST_F(SendTest, AFoundBoxIsFocusedThroughTheJoinThatBroughtItsFrameForward) {
+    const FakeDict a = AddDict("Dict A", "DictFrame", "Edit", 0, 0);
+    const FakeDict b = AddDict("Dict B", "DictFrame", "Edit", 400, 0);
+    const ThreadId boxThread = 77;
+    desk.Window(b.box).thread = boxThread;
+    FakeWindow other;
+    other.title = "Editor";
+    other.thread = 99;
+    desk.foreground = desk.AddWindow(other);
+    Create(IniWith({Record("Dict A"), Record("Dict B")}));
+    Search("w");
+    for (const FakeDict& d : {a, b}) EXPECT_EQ(Posts(desk, d.box).size(), 4u) << d.frame;
+    // This thread's joins and detaches, in order, until each dictionary's first post.
+    auto joins = [&](Wnd box) {
+        std::vector<std::string> out;
+        for (const FakeCall& c : desk.log) {
+            if (c.fn == PortCall::PostMessage && c.wnd == box) break;
+            if (c.fn == PortCall::AttachThreadInput && c.a == desk.currentThread && c.result)
+                out.push_back((c.c ? "+" : "-") + std::to_string(c.b));
+        }
+        return out;
+    };
+    const std::string ta = std::to_string(a.thread), tb = std::to_string(b.thread);
+    EXPECT_EQ(joins(a.box), (std::vector<std::string>{"+" + ta}));
+    EXPECT_EQ(joins(b.box), (std::vector<std::string>{"+" + ta, "-" + ta, "+" + tb, "-" + tb,
+                                                      "+" + std::to_string(boxThread)}));
+    std::vector<std::string> focus;
+    for (const FakeCall& c : desk.Calls(PortCall::SetFocus))
+        if (c.result) focus.push_back(Show(c));
+    EXPECT_EQ(focus, Shown({C(PortCall::SetFocus, a.box), C(PortCall::SetFocus, b.box)}));
+    EXPECT_TRUE(desk.attached.empty());
+}
+
 TEST_F(SendTest, FailedFocusSkipsThePostsAndTheWaitButDetaches) {
     const FakeDict a = AddDict("Dict A");
     Create(IniWith({Record("Dict A")}, "SendInterval=400\r\n"));
@@ -359,7 +394,9 @@ TEST_F(SendTest, WithoutActivationOnlyPostsAndWaits) {
     bool joined = false;
     for (const FakeCall& c : desk.log) {
         if (c.fn == PortCall::AttachThreadInput && c.a == desk.currentThread) joined = c.c == 1;
-        if (c.fn == PortCall::PostMessage) EXPECT_FALSE(joined);
+        if (c.fn == PortCall::PostMessage) {
+            EXPECT_FALSE(joined);
+        }
     }
     EXPECT_EQ(desk.sleptMs, 50u);
 }
