@@ -31,8 +31,17 @@ constexpr int kMaxParentSteps = 64;
 ResponseCheck::ResponseCheck(OsPort& port, std::uint32_t timeoutMs)
     : port_(port), timeoutMs_(timeoutMs), self_(port.GetCurrentThreadId()) {}
 
-bool ResponseCheck::Answers(Wnd wnd) {
+ThreadId ResponseCheck::ThreadOf(Wnd wnd) {
+    for (const auto& known : threads_)
+        if (known.first == wnd) return known.second;
     const ThreadId thread = port_.GetWindowThreadId(wnd);
+    // A window that is not there is asked again.
+    if (thread != 0) threads_.emplace_back(wnd, thread);
+    return thread;
+}
+
+bool ResponseCheck::Answers(Wnd wnd) {
+    const ThreadId thread = ThreadOf(wnd);
     if (thread == 0) return false;  // no such window: nothing to wait for, nothing to act on
     if (thread == self_) return true;
     if (std::find(silent_.begin(), silent_.end(), thread) != silent_.end()) return false;
@@ -70,7 +79,7 @@ bool ForceBringToTop(OsPort& port, ResponseCheck& answers, Wnd wnd, ThreadId* ke
     if (!answers.Answers(wnd)) return false;
     // A window already in front (found and brought up a moment ago) stays there.
     if (port.GetForegroundWindow() == wnd) return true;
-    const ThreadId target = port.GetWindowThreadId(wnd);
+    const ThreadId target = answers.ThreadOf(wnd);
 
     // Most of the time the system lets the window come to the front at the first asking: then
     // it is in front, and the join below, which costs several times as much, is not needed. The
@@ -93,7 +102,7 @@ bool ForceBringToTop(OsPort& port, ResponseCheck& answers, Wnd wnd, ThreadId* ke
     // call. A foreground window that does not answer is left alone: joined to it, the activation
     // would wait for it.
     const Wnd frontWindow = port.GetForegroundWindow();
-    const ThreadId front = port.GetWindowThreadId(frontWindow);
+    const ThreadId front = answers.ThreadOf(frontWindow);
     const bool attach = target != front && front != 0 && answers.Answers(frontWindow);
     if (attach) port.AttachThreadInput(target, front, true);
 
@@ -242,7 +251,9 @@ Wnd FindWindowByCaption(OsPort& port, const std::string& caption, const std::str
 bool StoredBoxMatches(OsPort& port, Wnd box, const std::string& controlClass,
                       const std::string& caption, const std::string& frameClass,
                       Wnd* topLevel) {
-    if (box == 0 || !port.IsWindow(box) || GetWindowClassName(port, box) != controlClass)
+    // A window that is gone has no class name: only a record without one needs IsWindow.
+    if (box == 0 || (controlClass.empty() && !port.IsWindow(box)) ||
+        GetWindowClassName(port, box) != controlClass)
         return false;
     const Wnd top = GetTopLevelWindow(port, box);
     if (topLevel) *topLevel = top;

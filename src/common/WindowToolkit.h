@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "port/OsPort.h"
@@ -37,6 +38,9 @@ public:
     // answer, so that it is not asked again until the answers are forgotten.
     void NoteAnswered(ThreadId thread);
     void ForgetAnswers() { answered_.clear(); }
+    // The thread of a window, asked of the system once for the check's lifetime: a window stays
+    // with the thread that made it, and each asking is a round trip to the window manager.
+    ThreadId ThreadOf(Wnd wnd);
 
 private:
     OsPort& port_;
@@ -44,6 +48,7 @@ private:
     ThreadId self_;
     std::vector<ThreadId> silent_;
     std::vector<ThreadId> answered_;
+    std::vector<std::pair<Wnd, ThreadId>> threads_;
 };
 
 Wnd GetTopLevelWindow(OsPort& port, Wnd wnd);

@@ -322,7 +322,7 @@ SendOutcome SendSequence::Pass(int i, TQuorlinDestInfo& dest, SendReceipt& recei
     }
     // The system drops what a program posts to one that runs at a higher integrity level.
     if (port_.RunsAtHigherIntegrity(box)) return SendOutcome::Elevated;
-    const ThreadId thread = port_.GetWindowThreadId(box);
+    const ThreadId thread = answers_.ThreadOf(box);
     if (attachment.active && attachment.Other() != thread) attachment.Detach();
 
     const bool twice = rule == DictionaryRule::WordTwice && ini_.AddSlashForCobuildEdict && activate;
@@ -353,16 +353,17 @@ SendOutcome SendSequence::Pass(int i, TQuorlinDestInfo& dest, SendReceipt& recei
         // request for the foreground and the focus. Otherwise, or when the foreground lock
         // keeps the window back, the window is brought forward on its own first.
         const bool sameThread =
-            thread != 0 && thread != self_ && thread == port_.GetWindowThreadId(topLevel);
+            thread != 0 && thread != self_ && thread == answers_.ThreadOf(topLevel);
         bool inFront = false;
         if (sameThread) {
             if (!attachment.active) {
                 if (!port_.AttachThreadInput(self_, thread, true)) return SendOutcome::NoInput;
                 attachment.Joined(thread);
             }
-            inFront = topLevel == broughtUp || port_.GetForegroundWindow() == topLevel ||
-                      (port_.SetForegroundWindow(topLevel) &&
-                       port_.GetForegroundWindow() == topLevel);
+            // A window in front already is asked again: the request changes nothing then, while
+            // asking first which window is in front would cost a round trip every time.
+            inFront = topLevel == broughtUp || (port_.SetForegroundWindow(topLevel) &&
+                                                port_.GetForegroundWindow() == topLevel);
         }
         if (!inFront) {
             attachment.Detach();

@@ -425,6 +425,23 @@ TEST(ResponseCheck, AsksOtherThreadsOnceWhenSilentAndNeverItsOwn) {
     EXPECT_EQ(desk.responseWaitMs, 250u);
 }
 
+TEST(ResponseCheck, AsksForAWindowsThreadOnceAndAgainForOneThatIsNotThere) {
+    FakeDesktop desk;
+    Wnd dic = desk.AddWindow(TopLevel("Dic", "T", {0, 0, 10, 10}, 7));
+    ResponseCheck answers(desk);
+    desk.ClearLog();
+    EXPECT_TRUE(answers.Answers(dic));
+    answers.ForgetAnswers();  // forgets the answers, not the threads
+    EXPECT_TRUE(answers.Answers(dic));
+    EXPECT_EQ(answers.ThreadOf(dic), 7u);
+    EXPECT_EQ(desk.Calls(PortCall::GetWindowThreadId).size(), 1u);
+    EXPECT_EQ(desk.Calls(PortCall::IsWindowResponsive).size(), 2u);
+
+    EXPECT_EQ(answers.ThreadOf(0x9999), 0u);
+    EXPECT_EQ(answers.ThreadOf(0x9999), 0u);
+    EXPECT_EQ(desk.Calls(PortCall::GetWindowThreadId).size(), 3u);
+}
+
 // --- ClickCaption --------------------------------------------------------------------------------
 
 TEST(ClickCaption, RestoresAMinimisedWindowAndClicksTheMiddleOfTheNormalCaption) {
@@ -602,6 +619,7 @@ TEST(StoredBoxMatches, Table) {
         {"neither title nor frame class", s.edit, "TEdit", "Renamed", "TOtherFrame", false},
         {"another control class", s.edit, "TRichEdit", "辞書 - Dic", "TDicFrame", false},
         {"a destroyed window", gone, "TEdit", "辞書 - Dic", "TDicFrame", false},
+        {"a destroyed window, for a record without class or title", gone, "", "", "", false},
         {"no handle", 0, "", "", "", false},
         {"the title compares case-sensitively", s.edit, "TEdit", "辞書 - dic", "", false},
     };
