@@ -71,13 +71,14 @@ void RenderCombo(HWND combo, const ComboModel& model, HFONT font, ComboPlace* co
     RenderControl(combo, model, font, comboPlace);
     const DWORD selection = static_cast<DWORD>(::SendMessageW(combo, CB_GETEDITSEL, 0, 0));
     const bool itemsChanged = model.items != shownItems;
+    bool replaced = false;
     if (itemsChanged) {
-        SetComboItems(combo, model.items, form);
+        replaced = UpdateComboItems(combo, model.items, shownItems, form);
         shownItems = model.items;
     }
     if (editable) {
         // The selection in the edit field stays when the text does.
-        if (!RenderText(combo, model.text, form) && itemsChanged)
+        if (!RenderText(combo, model.text, form) && replaced)
             ::SendMessageW(combo, CB_SETEDITSEL, 0,
                            MAKELPARAM(LOWORD(selection), HIWORD(selection)));
     } else {

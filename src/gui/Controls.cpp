@@ -430,6 +430,24 @@ void SetComboItems(HWND combo, const std::vector<std::string>& items, TextForm f
     ::InvalidateRect(combo, nullptr, TRUE);
 }
 
+bool UpdateComboItems(HWND combo, const std::vector<std::string>& items,
+                      const std::vector<std::string>& shown, TextForm form) {
+    const bool grew = items.size() == shown.size() + 1;
+    const bool shifted = !shown.empty() && items.size() == shown.size();
+    // Both lists as the combo box holds them, or the whole list is put in again.
+    if (!items.empty() && (grew || shifted) &&
+        std::equal(items.begin() + 1, items.end(), shown.begin()) &&
+        ::SendMessageW(combo, CB_GETCOUNT, 0, 0) == static_cast<LRESULT>(shown.size())) {
+        if (shifted)
+            ::SendMessageW(combo, CB_DELETESTRING, static_cast<WPARAM>(shown.size() - 1), 0);
+        ::SendMessageW(combo, CB_INSERTSTRING, 0,
+                       reinterpret_cast<LPARAM>(ToWideAs(form, items.front()).c_str()));
+        return false;
+    }
+    SetComboItems(combo, items, form);
+    return true;
+}
+
 void MoveCombo(HWND combo, const Rect& bounds, int visibleItems) {
     LRESULT itemHeight = ::SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0);
     if (itemHeight <= 0) itemHeight = bounds.height();

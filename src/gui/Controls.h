@@ -210,6 +210,11 @@ std::string GetComboItemText(HWND combo, int index, TextForm form = TextForm::Cp
 // Replaces the items of a combo box; the edit field keeps its text.
 void SetComboItems(HWND combo, const std::vector<std::string>& items,
                    TextForm form = TextForm::Cp932);
+// Brings a combo box's items from `shown` to `items`. A list that gained one item at its front
+// (a history; at its bound it loses the oldest) is changed in place, which leaves the edit
+// field's selection alone; anything else is replaced. True when the list was replaced.
+bool UpdateComboItems(HWND combo, const std::vector<std::string>& items,
+                      const std::vector<std::string>& shown, TextForm form = TextForm::Cp932);
 // Moves a combo box: `bounds` is the closed box (its height follows from the font); the
 // drop-down list below it shows `visibleItems` items.
 void MoveCombo(HWND combo, const Rect& bounds, int visibleItems = 8);

@@ -160,6 +160,35 @@ scenario_close_saves_place_and_history() {
   ini_get Dictionaries 1 | grep -q 'Fixture Dict B' || fail "destination 1 lost: $(ini_get Dictionaries 1)"
 }
 
+# The word box's drop-down follows every search: the newest word first, at most 30, the oldest
+# dropped at the bound, a word searched again listed again.
+e2e_needs_quorlin history_drop_down_follows_searches
+scenario_history_drop_down_follows_searches() {
+  quorlin_prepare
+  local old=() i
+  for i in $(seq 29 -1 1); do old+=("h$i"); done
+  printf '[Quorlin]\nX=20\nY=20\nStartDelay=0\nSendInterval=0\nReportUnreached=0\nHistory=%s\n[Dictionaries]\n0=%s\n' \
+    "$(IFS=,; echo "${old[*]}")" "$NOWHERE_REC" | ini_write
+  quorlin_start
+  [ "$(quorlin_history | wc -l)" = 29 ] || fail "the drop-down starts with $(quorlin_history | wc -l) items"
+  local word expected=("${old[@]}") got
+  for word in grows full full; do
+    quorlin_search "$word"
+    expected=("$word" "${expected[@]}")
+    [ ${#expected[@]} -gt 30 ] && expected=("${expected[@]:0:30}")
+    local end=$((SECONDS + 10))
+    while :; do
+      got="$(quorlin_history | tr '\n' ,)"
+      [ "$got" = "$(IFS=,; echo "${expected[*]}")," ] && break
+      [ $SECONDS -ge $end ] && fail "after \"$word\" the drop-down holds $got"
+      sleep 0.2
+    done
+  done
+  quorlin_close
+  [ "$(ini_get Quorlin History)" = "$(IFS=,; echo "${expected[*]}")" ] ||
+    fail "History=$(ini_get Quorlin History)"
+}
+
 e2e_needs_quorlin japanese_word
 scenario_japanese_word() {
   quorlin_prepare
