@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quorlin {
@@ -49,8 +50,19 @@ bool PutClipboardData(UINT format, const void* data, std::size_t size) {
     return true;  // the clipboard owns the memory now
 }
 
-bool PutRegisteredData(const char* name, const void* data, std::size_t size) {
+// A registered format keeps its id for the whole session: each name is registered once, which
+// spares a round trip to the window manager for each at every search.
+UINT RegisteredFormat(const char* name) {
+    static std::vector<std::pair<std::string, UINT>> known;
+    for (const auto& k : known)
+        if (k.first == name) return k.second;
     const UINT format = ::RegisterClipboardFormatW(Cp932::Utf8ToWide(name).c_str());
+    if (format != 0) known.emplace_back(name, format);
+    return format;
+}
+
+bool PutRegisteredData(const char* name, const void* data, std::size_t size) {
+    const UINT format = RegisteredFormat(name);
     return format != 0 && PutClipboardData(format, data, size);
 }
 
