@@ -434,7 +434,7 @@ bool UpdateComboItems(HWND combo, const std::vector<std::string>& items,
                       const std::vector<std::string>& shown, TextForm form) {
     const bool grew = items.size() == shown.size() + 1;
     const bool shifted = !shown.empty() && items.size() == shown.size();
-    // Both lists as the combo box holds them, or the whole list is put in again.
+    // In place only while the combo box holds `shown` as it was told; else all is put in anew.
     if (!items.empty() && (grew || shifted) &&
         std::equal(items.begin() + 1, items.end(), shown.begin()) &&
         ::SendMessageW(combo, CB_GETCOUNT, 0, 0) == static_cast<LRESULT>(shown.size())) {
