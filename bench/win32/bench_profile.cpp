@@ -121,7 +121,10 @@ public:
     bool GetNormalRect(Wnd, Rect&) override { return false; }
     bool ShowWindow(Wnd, int) override { return false; }
     bool SetTopmost(Wnd, bool) override { return false; }
-    ThreadId GetWindowThreadId(Wnd) override { return 0; }
+    ThreadId GetWindowThreadId(Wnd, ProcessId& process) override {
+        process = 0;
+        return 0;
+    }
     ThreadId GetCurrentThreadId() override { return 0; }
     Wnd GetForegroundWindow() override { return 0; }
     bool SetForegroundWindow(Wnd) override { return false; }

@@ -31,13 +31,25 @@ constexpr int kMaxParentSteps = 64;
 ResponseCheck::ResponseCheck(OsPort& port, std::uint32_t timeoutMs)
     : port_(port), timeoutMs_(timeoutMs), self_(port.GetCurrentThreadId()) {}
 
-ThreadId ResponseCheck::ThreadOf(Wnd wnd) {
-    for (const auto& known : threads_)
-        if (known.first == wnd) return known.second;
-    const ThreadId thread = port_.GetWindowThreadId(wnd);
+const ResponseCheck::Owner* ResponseCheck::OwnerOf(Wnd wnd) {
+    for (const Owner& known : owners_)
+        if (known.wnd == wnd) return &known;
+    ProcessId process = 0;
+    const ThreadId thread = port_.GetWindowThreadId(wnd, process);
     // A window that is not there is asked again.
-    if (thread != 0) threads_.emplace_back(wnd, thread);
-    return thread;
+    if (thread == 0) return nullptr;
+    owners_.push_back(Owner{wnd, thread, process});
+    return &owners_.back();
+}
+
+ThreadId ResponseCheck::ThreadOf(Wnd wnd) {
+    const Owner* owner = OwnerOf(wnd);
+    return owner ? owner->thread : 0;
+}
+
+ProcessId ResponseCheck::ProcessOf(Wnd wnd) {
+    const Owner* owner = OwnerOf(wnd);
+    return owner ? owner->process : 0;
 }
 
 bool ResponseCheck::Answers(Wnd wnd) {

@@ -41,6 +41,8 @@ public:
     // The thread of a window, asked of the system once for the check's lifetime: a window stays
     // with the thread that made it, and each asking is a round trip to the window manager.
     ThreadId ThreadOf(Wnd wnd);
+    // The process of a window, asked for along with its thread.
+    ProcessId ProcessOf(Wnd wnd);
 
 private:
     OsPort& port_;
@@ -48,7 +50,13 @@ private:
     ThreadId self_;
     std::vector<ThreadId> silent_;
     std::vector<ThreadId> answered_;
-    std::vector<std::pair<Wnd, ThreadId>> threads_;
+    struct Owner {
+        Wnd wnd;
+        ThreadId thread;
+        ProcessId process;
+    };
+    const Owner* OwnerOf(Wnd wnd);
+    std::vector<Owner> owners_;
 };
 
 Wnd GetTopLevelWindow(OsPort& port, Wnd wnd);

@@ -261,6 +261,16 @@ void SendSequence::Run(const std::string& word) {
     ReadBack();
 }
 
+bool SendSequence::RunsElevated(Wnd wnd) {
+    const ProcessId process = answers_.ProcessOf(wnd);
+    if (process == 0) return false;  // gone: the pass finds that out on its own
+    for (const auto& known : elevated_)
+        if (known.first == process) return known.second;
+    const bool elevated = port_.RunsAtHigherIntegrity(wnd, process);
+    elevated_.emplace_back(process, elevated);
+    return elevated;
+}
+
 SendOutcome SendSequence::DdePass(TQuorlinDestInfo& dest) {
     const std::string title = dest.Caption();
     const std::string cls = kLongmanFrameClass;
@@ -302,7 +312,7 @@ SendOutcome SendSequence::Pass(int i, TQuorlinDestInfo& dest, SendReceipt& recei
     if (box == 0) {
         // An elevated dictionary is left alone before the search brings it up.
         const Wnd frame = FindTargetFrame(port_, dest.ExactCaption() == 0, title, frameClass);
-        if (frame != 0 && port_.RunsAtHigherIntegrity(frame)) return SendOutcome::Elevated;
+        if (frame != 0 && RunsElevated(frame)) return SendOutcome::Elevated;
         ThreadId joined = 0;
         box = FindTargetControlIn(port_, answers_, frame, controlClass,
                                   StrToIntDef(dest.OffsetX(), 0), StrToIntDef(dest.OffsetY(), 0),
@@ -321,7 +331,7 @@ SendOutcome SendSequence::Pass(int i, TQuorlinDestInfo& dest, SendReceipt& recei
         topLevel = GetTopLevelWindow(port_, box);
     }
     // The system drops what a program posts to one that runs at a higher integrity level.
-    if (port_.RunsAtHigherIntegrity(box)) return SendOutcome::Elevated;
+    if (RunsElevated(box)) return SendOutcome::Elevated;
     const ThreadId thread = answers_.ThreadOf(box);
     if (attachment.active && attachment.Other() != thread) attachment.Detach();
 

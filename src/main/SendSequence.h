@@ -55,6 +55,9 @@ private:
     SendOutcome Pass(int index, TQuorlinDestInfo& dest, SendReceipt& receipt);
     SendOutcome DdePass(TQuorlinDestInfo& dest);
     void StartDelay();
+    // Whether the window's process runs elevated, asked once per process and search: a box and
+    // its frame are nearly always of one process.
+    bool RunsElevated(Wnd wnd);
     // The wait after a pass: fixed, or until the box has handled the marker.
     void PassWait(Wnd box, bool marked, std::intptr_t original, SendReceipt& receipt);
     // Sets the box's limit one off before the posts; `answered` tells whether the box's thread
@@ -80,6 +83,7 @@ private:
     SendReport report_;
     std::string wordUtf8_, wordCp932_;
     std::vector<BoxToRead> toRead_;
+    std::vector<std::pair<ProcessId, bool>> elevated_;  // RunsElevated's answers
     Wnd firstBox_ = 0;
     std::uint32_t scan_ = 0;
     ThreadId self_ = 0;

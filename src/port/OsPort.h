@@ -26,6 +26,7 @@ namespace quorlin {
 // A window handle as an integer; 0 means "no window".
 using Wnd = std::uintptr_t;
 using ThreadId = std::uint32_t;
+using ProcessId = std::uint32_t;
 
 struct Rect {
     std::int32_t left = 0, top = 0, right = 0, bottom = 0;
@@ -140,7 +141,8 @@ public:
     virtual bool SetTopmost(Wnd wnd, bool topmost) = 0;
 
     // --- Threads, foreground, focus, input attachment ---------------------------------
-    virtual ThreadId GetWindowThreadId(Wnd wnd) = 0;
+    // The window's thread, and in `process` its process (0 with no window): one asking.
+    virtual ThreadId GetWindowThreadId(Wnd wnd, ProcessId& process) = 0;
     virtual ThreadId GetCurrentThreadId() = 0;
     virtual Wnd GetForegroundWindow() = 0;
     virtual bool SetForegroundWindow(Wnd wnd) = 0;
@@ -277,11 +279,11 @@ public:
         (void)wnd, (void)timeoutMs, (void)enoughBytes, (void)utf8;
         return false;
     }
-    // Whether the window's process runs at a higher integrity level than this one (an
-    // elevated program, whose windows drop the messages this process posts). False when its
-    // token cannot be read.
-    virtual bool RunsAtHigherIntegrity(Wnd wnd) {
-        (void)wnd;
+    // Whether the window's process, `process` as GetWindowThreadId gave it a moment ago, runs at
+    // a higher integrity level than this one (an elevated program, whose windows drop the
+    // messages this process posts). False when its token cannot be read.
+    virtual bool RunsAtHigherIntegrity(Wnd wnd, ProcessId process) {
+        (void)wnd, (void)process;
         return false;
     }
     // Whether Shift, Ctrl, Alt or a Windows key is held down at this moment.

@@ -121,6 +121,49 @@ TEST_F(ReportTest, AnElevatedDictionaryGetsNothingPosted) {
     EXPECT_EQ(Report().receipts.at(0).outcome, SendOutcome::Elevated);
 }
 
+// The integrity level is a process's: the frame's answer serves a box of the same process, and
+// a box of another process is asked about on its own. Each asking names the window's process.
+struct IntegrityCase {
+    const char* name;
+    bool boxOfAnotherProcess;
+    std::uint32_t boxIntegrity;
+    SendOutcome expected;
+    std::size_t asked;  // in the first search, which finds the box
+};
+
+class ReportIntegrityTest : public ReportTest,
+                            public ::testing::WithParamInterface<IntegrityCase> {};
+
+TEST_P(ReportIntegrityTest, AskedOncePerProcess) {
+    const FakeDict d = AddDict("Dict A");
+    desk.Box(d.box);
+    if (GetParam().boxOfAnotherProcess) desk.Window(d.box).thread = 77;
+    desk.Window(d.box).integrity = GetParam().boxIntegrity;
+    Create(IniWith({Record("Dict A")}));
+    Search("word");
+    EXPECT_EQ(Report().receipts.at(0).outcome, GetParam().expected);
+    const auto asked = desk.Calls(PortCall::RunsAtHigherIntegrity);
+    ASSERT_EQ(asked.size(), GetParam().asked);
+    EXPECT_EQ(asked[0].wnd, d.frame);
+    EXPECT_EQ(asked[0].a, d.thread);  // a window's process is its thread's here
+    if (asked.size() > 1) {
+        EXPECT_EQ(asked[1].wnd, d.box);
+        EXPECT_EQ(asked[1].a, 77u);
+    }
+    // The stored box: its own process only.
+    Search("again");
+    ASSERT_EQ(desk.Calls(PortCall::RunsAtHigherIntegrity).size(), 1u);
+    EXPECT_EQ(desk.Calls(PortCall::RunsAtHigherIntegrity)[0].wnd, d.box);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Processes, ReportIntegrityTest,
+    ::testing::Values(IntegrityCase{"OneProcess", false, 0x2000, SendOutcome::Received, 1},
+                      IntegrityCase{"BoxOfAnotherProcess", true, 0x2000, SendOutcome::Received, 2},
+                      IntegrityCase{"ElevatedBoxOfAnotherProcess", true, 0x3000,
+                                    SendOutcome::Elevated, 2}),
+    [](const ::testing::TestParamInfo<IntegrityCase>& info) { return std::string(info.param.name); });
+
 struct DdeCase {
     bool serverThere;
     bool accepts;

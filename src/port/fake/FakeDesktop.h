@@ -35,6 +35,7 @@ struct FakeWindow {
     bool iconic = false;
     bool hung = false;
     ThreadId thread = 2;
+    ProcessId process = 0;  // 0: a process of its own thread, with the thread's number
     // The integrity level of the window's process (0x2000 medium, 0x3000 high: elevated).
     std::uint32_t integrity = 0x2000;
 };
@@ -205,7 +206,7 @@ public:
     bool GetNormalRect(Wnd wnd, Rect& out) override;
     bool ShowWindow(Wnd wnd, int command) override;
     bool SetTopmost(Wnd wnd, bool topmost) override;
-    ThreadId GetWindowThreadId(Wnd wnd) override;
+    ThreadId GetWindowThreadId(Wnd wnd, ProcessId& process) override;
     ThreadId GetCurrentThreadId() override;
     Wnd GetForegroundWindow() override;
     bool SetForegroundWindow(Wnd wnd) override;
@@ -285,7 +286,7 @@ public:
     void UseFineTimer(bool on) override;
     bool ReadControlText(Wnd wnd, std::uint32_t timeoutMs, std::size_t enoughBytes,
                          std::string& utf8) override;
-    bool RunsAtHigherIntegrity(Wnd wnd) override;
+    bool RunsAtHigherIntegrity(Wnd wnd, ProcessId process) override;
     bool IsModifierKeyDown() override;
     bool SendMessageResult(Wnd wnd, std::uint32_t message, std::uintptr_t wParam,
                            std::intptr_t lParam, std::uint32_t timeoutMs,

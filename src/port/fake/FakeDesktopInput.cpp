@@ -9,14 +9,17 @@ namespace quorlin {
 
 // --- Threads, foreground, focus, input attachment ---------------------------------------------
 
-ThreadId FakeDesktop::GetWindowThreadId(Wnd wnd) {
+ThreadId FakeDesktop::GetWindowThreadId(Wnd wnd, ProcessId& process) {
     FakeCall& call = Log(PortCall::GetWindowThreadId, wnd);
     FakeWindow* w = Find(wnd);
+    process = 0;
     if (ShouldFail(PortCall::GetWindowThreadId) || !w) {
         call.result = false;
         return 0;
     }
+    process = w->process != 0 ? w->process : w->thread;
     call.ret = w->thread;
+    call.a = process;
     return w->thread;
 }
 

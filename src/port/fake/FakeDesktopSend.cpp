@@ -93,8 +93,9 @@ bool FakeDesktop::ReadControlText(Wnd wnd, std::uint32_t timeoutMs, std::size_t 
     return call.result;
 }
 
-bool FakeDesktop::RunsAtHigherIntegrity(Wnd wnd) {
+bool FakeDesktop::RunsAtHigherIntegrity(Wnd wnd, ProcessId process) {
     FakeCall& call = Log(PortCall::RunsAtHigherIntegrity, wnd);
+    call.a = process;
     const FakeWindow* w = Find(wnd);
     call.result = !ShouldFail(PortCall::RunsAtHigherIntegrity) && w && w->integrity > ownIntegrity;
     return call.result;

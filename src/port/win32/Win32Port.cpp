@@ -216,8 +216,11 @@ bool Win32Port::SetTopmost(Wnd wnd, bool topmost) {
 
 // --- Threads, foreground, focus, input attachment -----------------------------------------
 
-ThreadId Win32Port::GetWindowThreadId(Wnd wnd) {
-    return ::GetWindowThreadProcessId(H(wnd), nullptr);
+ThreadId Win32Port::GetWindowThreadId(Wnd wnd, ProcessId& process) {
+    DWORD pid = 0;
+    const ThreadId thread = ::GetWindowThreadProcessId(H(wnd), &pid);
+    process = thread != 0 ? pid : 0;
+    return thread;
 }
 ThreadId Win32Port::GetCurrentThreadId() { return ::GetCurrentThreadId(); }
 Wnd Win32Port::GetForegroundWindow() { return W(::GetForegroundWindow()); }

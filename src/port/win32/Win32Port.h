@@ -39,7 +39,7 @@ public:
     bool ShowWindow(Wnd wnd, int command) override;
     bool SetTopmost(Wnd wnd, bool topmost) override;
 
-    ThreadId GetWindowThreadId(Wnd wnd) override;
+    ThreadId GetWindowThreadId(Wnd wnd, ProcessId& process) override;
     ThreadId GetCurrentThreadId() override;
     Wnd GetForegroundWindow() override;
     bool SetForegroundWindow(Wnd wnd) override;
@@ -106,7 +106,7 @@ public:
     void UseFineTimer(bool on) override;
     bool ReadControlText(Wnd wnd, std::uint32_t timeoutMs, std::size_t enoughBytes,
                          std::string& utf8) override;
-    bool RunsAtHigherIntegrity(Wnd wnd) override;
+    bool RunsAtHigherIntegrity(Wnd wnd, ProcessId process) override;
     bool IsModifierKeyDown() override;
     bool SendMessageResult(Wnd wnd, std::uint32_t message, std::uintptr_t wParam,
                            std::intptr_t lParam, std::uint32_t timeoutMs,

@@ -84,19 +84,27 @@ bool ReadRichEditText(HWND wnd, std::uint32_t timeoutMs, std::wstring& out) {
 bool TokenIntegrity(HANDLE process, DWORD& level) {
     HANDLE token = nullptr;
     if (!::OpenProcessToken(process, TOKEN_QUERY, &token)) return false;
+    // The label and its SID fit a buffer of this size: one asking instead of one for the size
+    // first (each is a round trip to the system). A larger answer is asked for again.
+    alignas(TOKEN_MANDATORY_LABEL) unsigned char fixed[sizeof(TOKEN_MANDATORY_LABEL) +
+                                                      SECURITY_MAX_SID_SIZE];
+    std::vector<unsigned char> larger;
+    unsigned char* buffer = fixed;
     DWORD size = 0;
-    ::GetTokenInformation(token, TokenIntegrityLevel, nullptr, 0, &size);
+    BOOL read = ::GetTokenInformation(token, TokenIntegrityLevel, fixed, sizeof fixed, &size);
+    if (!read && ::GetLastError() == ERROR_INSUFFICIENT_BUFFER && size > sizeof fixed) {
+        larger.resize(size);
+        buffer = larger.data();
+        read = ::GetTokenInformation(token, TokenIntegrityLevel, buffer, size, &size);
+    }
     bool ok = false;
-    if (size > 0) {
-        std::vector<unsigned char> buffer(size);
-        if (::GetTokenInformation(token, TokenIntegrityLevel, buffer.data(), size, &size)) {
-            const auto* label = reinterpret_cast<const TOKEN_MANDATORY_LABEL*>(buffer.data());
-            PSID sid = label->Label.Sid;
-            const UCHAR count = *::GetSidSubAuthorityCount(sid);
-            if (count > 0) {
-                level = *::GetSidSubAuthority(sid, count - 1);
-                ok = true;
-            }
+    if (read) {
+        const auto* label = reinterpret_cast<const TOKEN_MANDATORY_LABEL*>(buffer);
+        PSID sid = label->Label.Sid;
+        const UCHAR count = *::GetSidSubAuthorityCount(sid);
+        if (count > 0) {
+            level = *::GetSidSubAuthority(sid, count - 1);
+            ok = true;
         }
     }
     ::CloseHandle(token);
@@ -142,13 +150,14 @@ bool Win32Port::ReadControlText(Wnd wnd, std::uint32_t timeoutMs, std::size_t en
     return true;
 }
 
-bool Win32Port::RunsAtHigherIntegrity(Wnd wnd) {
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(H(wnd), &pid);
+bool Win32Port::RunsAtHigherIntegrity(Wnd wnd, ProcessId process) {
+    const DWORD pid = process;
     if (pid == 0 || pid == ::GetCurrentProcessId()) return false;
     // A process's integrity level stays what it started with, so the answer for its id is
     // kept, as long as the window it was given for still lives in a process of that id: a
-    // process id is given anew only once the process is gone, and its windows with it.
+    // process id is given anew only once the process is gone, and its windows with it. The
+    // caller has just asked for this window's process; another window kept for the id is asked
+    // whether it still lives there.
     const auto kept = integrity_.find(pid);
     if (kept != integrity_.end()) {
         DWORD keptPid = 0;
@@ -169,10 +178,10 @@ bool Win32Port::RunsAtHigherIntegrity(Wnd wnd) {
     // A process that cannot be opened for this query, or a system without integrity levels,
     // tells nothing: the window is served as usual.
     bool higher = false;
-    if (HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid)) {
+    if (HANDLE opened = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid)) {
         DWORD theirs = 0;
-        higher = TokenIntegrity(process, theirs) && ownIntegrityKnown_ && theirs > ownIntegrity_;
-        ::CloseHandle(process);
+        higher = TokenIntegrity(opened, theirs) && ownIntegrityKnown_ && theirs > ownIntegrity_;
+        ::CloseHandle(opened);
     }
     // The windows of a long session come and go: the record starts again instead of growing.
     if (integrity_.size() >= kMaxKeptIntegrity) integrity_.clear();
