@@ -4,7 +4,8 @@
 #             start until the main window answers a message, and its memory after settling
 #   send      the send overhead over 16 stand-in dictionaries against a minimal sender, with 16
 #             and then 64 other programs' windows on the desktop (BENCH_FILLERS); with
-#             QUORLIN_BEFORE_EXE also that Quorlin.exe (an earlier build) in the same runs
+#             QUORLIN_BEFORE_EXE also that Quorlin.exe (an earlier build) in the same runs,
+#             without it the minimal sender with the checks Quorlin must make (--checks)
 #   profile   bench_profile.exe (INI file against the profile functions), when it is built
 #   dialog    the settings dialog's opening (menu command until it answers) against a program
 #             that opens a dialog of as many plain controls; and the cost of its font list
@@ -190,6 +191,11 @@ if wanted send; then
       c_args=(--c-name before --c-kind quorlin --c-exe "$(we_winpath "$WORK/send/c/Quorlin.exe")"
               --c-class TQuorlinMain)
       echo "earlier Quorlin.exe (\"before\"): $QUORLIN_BEFORE"
+    elif [ $have_quorlin = 1 ]; then
+      # Without an earlier build: the minimal sender that also makes the checks Quorlin must
+      # make before serving a dictionary, to show what Quorlin costs beyond them.
+      c_args=(--c-name checked --c-kind minimal --c-exe "$(we_winpath "$WORK/send/b/minimal_sender.exe")"
+              --c-class QuorlinBenchSender --c-args --checks --a-against-c)
     fi
     for fillers in $FILLERS; do
       filler_args=()

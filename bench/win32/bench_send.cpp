@@ -22,6 +22,8 @@
 //   --b-name N --b-kind quorlin|minimal --b-exe PATH --b-class C   reference B
 //   --c-name N --c-kind ... --c-exe PATH --c-class C   optional program C, also set against B
 //   --a-args TEXT / --b-args TEXT / --c-args TEXT   further command-line arguments of a sender
+//   --a-against-c       also set program A against program C (for instance the minimal sender
+//                       with the checks A must make: what A costs beyond them)
 //   --filler N          other programs' windows on the desktop during the run (default 0)
 //   --filler-exe PATH   filler_windows.exe (required with --filler)
 // Exit code 0 when every search reached every dictionary, 1 otherwise.
@@ -256,12 +258,13 @@ Figures Compute(const std::vector<std::vector<double>>& enterMs) {
     return f;
 }
 
-void Report(const char* title, const Sender& a, const Sender& b, int phase) {
+void Report(const std::string& title, const Sender& a, const Sender& b, int phase) {
     if (a.enterMs[phase].empty() || b.enterMs[phase].empty()) return;
     Figures fa = Compute(a.enterMs[phase]), fb = Compute(b.enterMs[phase]);
     size_t samples = a.enterMs[phase].empty() ? 0 : a.enterMs[phase][0].size();
     size_t samplesB = b.enterMs[phase].empty() ? 0 : b.enterMs[phase][0].size();
-    Print("\n%s (medians over %zu / %zu searches; ms from the click to the Enter key-down)\n", title,
+    Print("\n%s (medians over %zu / %zu searches; ms from the click to the Enter key-down)\n",
+          title.c_str(),
           samples, samplesB);
     Print("  dest  %10s %10s   diff\n", a.name.c_str(), b.name.c_str());
     for (size_t i = 0; i < fa.perDest.size() && i < fb.perDest.size(); ++i)
@@ -345,6 +348,10 @@ int main() {
     for (Sender* s : tried) {
         Report("first search after a start (every box found anew)", *s, b, 0);
         Report("later searches (stored handles where the sender keeps them)", *s, b, 1);
+    }
+    if (haveC && opt.Has(L"--a-against-c")) {
+        Report("first search after a start (every box found anew), against " + c.name, a, c, 0);
+        Report("later searches, against " + c.name, a, c, 1);
     }
     for (Sender* s : order)
         if (s->missing) Print("\nmissing Enter key-downs: %s %d\n", s->name.c_str(), s->missing);

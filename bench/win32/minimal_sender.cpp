@@ -23,12 +23,18 @@
 //                      (most Enters are lost), which is why the tool joins for the request
 //   --check            a WM_NULL to the dictionary before anything else (the tool's
 //                      responsiveness check)
+//   --checks           what the tool must make sure of before it serves a dictionary, done the
+//                      plain way: the dictionary answers (WM_NULL), its process does not run at
+//                      a higher integrity level (the token read once per process and run, as
+//                      the tool keeps it), the box has the recorded class (GetClassName), and
+//                      the box's top-level window (GetParent up to the top); no other step
 //   --wait-marker      instead of the fixed interval, wait until the dictionary has handled the
 //                      Enter, at most --interval: the box's text limit set one higher before the
 //                      posts, put back by a message posted after them, and read every
 //                      millisecond (the least a sender needs to know that a box got there)
 #include "bench_common.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -46,6 +52,10 @@ bool g_forceBringToTop = false;
 bool g_askFirst = false;
 bool g_askJoined = false;
 bool g_check = false;
+bool g_checks = false;
+std::vector<DWORD> g_checkedProcesses;  // --checks: the processes whose level was read
+DWORD g_ownLevel = 0;
+bool g_ownLevelRead = false;
 bool g_waitMarker = false;
 HWND g_word = nullptr;
 HWND g_send = nullptr;
@@ -83,6 +93,56 @@ void PutOnClipboard(HWND owner, const std::wstring& word) {
     CloseClipboard();
 }
 
+bool TokenLevel(HANDLE process, DWORD& level) {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(process, TOKEN_QUERY, &token)) return false;
+    alignas(TOKEN_MANDATORY_LABEL) unsigned char buffer[sizeof(TOKEN_MANDATORY_LABEL) +
+                                                       SECURITY_MAX_SID_SIZE];
+    DWORD size = 0;
+    bool ok = false;
+    if (GetTokenInformation(token, TokenIntegrityLevel, buffer, sizeof buffer, &size)) {
+        PSID sid = reinterpret_cast<TOKEN_MANDATORY_LABEL*>(buffer)->Label.Sid;
+        const UCHAR count = *GetSidSubAuthorityCount(sid);
+        if (count > 0) {
+            level = *GetSidSubAuthority(sid, count - 1);
+            ok = true;
+        }
+    }
+    CloseHandle(token);
+    return ok;
+}
+
+// --checks: false when the dictionary is not to be served.
+bool Checked(HWND top, HWND box) {
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(top, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 300, &answer)) return false;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(top, &pid);
+    if (std::find(g_checkedProcesses.begin(), g_checkedProcesses.end(), pid) ==
+        g_checkedProcesses.end()) {
+        if (!g_ownLevelRead) {
+            TokenLevel(GetCurrentProcess(), g_ownLevel);
+            g_ownLevelRead = true;
+        }
+        DWORD level = 0;
+        if (HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid)) {
+            TokenLevel(process, level);
+            CloseHandle(process);
+        }
+        if (level > g_ownLevel) return false;
+        g_checkedProcesses.push_back(pid);
+    }
+    wchar_t cls[256];
+    if (GetClassNameW(box, cls, 256) == 0) return false;
+    HWND topOfBox = box;
+    for (int step = 0; step < 64; ++step) {
+        HWND parent = GetParent(topOfBox);
+        if (!parent || parent == topOfBox) break;
+        topOfBox = parent;
+    }
+    return topOfBox != nullptr;
+}
+
 void ForceBringToTop(HWND w) {
     DWORD target = GetWindowThreadProcessId(w, nullptr);
     DWORD front = GetWindowThreadProcessId(GetForegroundWindow(), nullptr);
@@ -115,6 +175,7 @@ void SendToAll(HWND self) {
         DWORD_PTR answer = 0;
         if (g_check && !SendMessageTimeoutW(top, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 300, &answer))
             continue;
+        if (g_checks && !Checked(top, box)) continue;
         if (g_askFirst && SetForegroundWindow(top) && GetForegroundWindow() == top)
             SendMessageTimeoutW(top, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 300, &answer);
         if (g_askJoined) {
@@ -183,6 +244,7 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int show) {
     g_forceBringToTop = opt.Has(L"--force-bring-to-top");
     g_askFirst = opt.Has(L"--ask-first");
     g_check = opt.Has(L"--check");
+    g_checks = opt.Has(L"--checks");
     g_askJoined = opt.Has(L"--ask-joined");
     g_waitMarker = opt.Has(L"--wait-marker");
 
