@@ -18,6 +18,9 @@
 //   --rounds R          starts of each sender (default 4)
 //   --clicks K          searches per start (default 5)
 //   --pause-ms MS       quiet time after each search (default 200)
+//   --warmup N          starts of each sender with two searches before the counted ones, not
+//                       counted: a desktop that has just opened its windows is still busy with
+//                       them for a while (default 1)
 //   --a-name N --a-kind quorlin|minimal --a-exe PATH --a-class C   program A
 //   --b-name N --b-kind quorlin|minimal --b-exe PATH --b-class C   reference B
 //   --c-name N --c-kind ... --c-exe PATH --c-class C   optional program C, also set against B
@@ -168,8 +171,9 @@ void EnterTimes(const std::vector<Fixture>& fx, double clickMs, std::vector<doub
     }
 }
 
+// A start that is not `counted` (a warm-up) searches as the others and records nothing.
 bool RunSender(Sender& s, std::vector<Fixture>& fx, int round, int clicks, DWORD pauseMs,
-               int& searchNo) {
+               int& searchNo, bool counted = true) {
     std::wstring args = s.kind == "minimal" ? L"--dests \"" + s.config + L"\"" : L"";
     if (!s.args.empty()) args += (args.empty() ? L"" : L" ") + s.args;
     bench::Process p;
@@ -206,6 +210,14 @@ bool RunSender(Sender& s, std::vector<Fixture>& fx, int round, int clicks, DWORD
         // Whether each box held the word at its Enter (a late paste under Wine can leave the
         // previous one there; it does not change the timing).
         Sleep(50);
+        double last = 0;
+        for (double x : t) last = std::max(last, x - clickMs);
+        if (!counted) {
+            Print("  %-10s warm-up search %d: last Enter %.2f ms after the click (not counted)\n",
+                  s.name.c_str(), k + 1, last);
+            Sleep(pauseMs);
+            continue;
+        }
         std::vector<std::string> texts;
         std::vector<double> again;
         EnterTimes(fx, clickMs, again, &texts);
@@ -224,8 +236,6 @@ bool RunSender(Sender& s, std::vector<Fixture>& fx, int round, int clicks, DWORD
                     s.name.c_str(), round, k + 1, missing);
             s.missing += missing;
         }
-        double last = 0;
-        for (double x : t) last = std::max(last, x - clickMs);
         Print("  %-10s round %d search %d: first Enter %.2f ms, last Enter %.2f ms after the click\n",
               s.name.c_str(), round, k + 1, t.empty() || t[0] < 0 ? -1.0 : t[0] - clickMs, last);
         Sleep(pauseMs);
@@ -333,6 +343,10 @@ int main() {
         }
     bool ok = true;
     int searchNo = 0;
+    const int warmups = (int)opt.Int(L"--warmup", 1);
+    for (int r = 0; r < warmups; ++r)
+        for (Sender* s : order)
+            ok = WriteConfig(*s, fx, dir) && RunSender(*s, fx, 0, 2, pauseMs, searchNo, false) && ok;
     for (int r = 0; r < rounds; ++r) {
         std::vector<Sender*> turn = order;
         if (r % 2 == 1) std::reverse(turn.begin(), turn.end());

@@ -325,7 +325,13 @@ bool Win32Port::GetVersion(OsVersion& out) {
 
 void Win32Port::Sleep(std::uint32_t milliseconds) {
     if (milliseconds == 0) {
-        ::Sleep(0);  // no time to answer anything in: just let other threads run
+        // No time to wait in, but a call another thread has sent to this one is answered: a
+        // dictionary handling its paste may wait for that, and would wait until this thread
+        // next answers messages (the next pass's first sent call, or the end of the search).
+        // Then the other threads get their turn.
+        MSG msg;
+        ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        ::Sleep(0);
         return;
     }
     WaitAnswering(nullptr, milliseconds);
