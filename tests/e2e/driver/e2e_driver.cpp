@@ -1184,7 +1184,19 @@ private:
 
 }  // namespace
 
+// The harness tells a driver that never started from one that failed without a word: when
+// E2E_DRV_STARTED names a file, the driver creates it before anything else.
+static void MarkStarted() {
+    wchar_t mark[1024];
+    const DWORD n = GetEnvironmentVariableW(L"E2E_DRV_STARTED", mark, 1024);
+    if (n == 0 || n >= 1024) return;
+    const HANDLE h = CreateFileW(mark, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+}
+
 int main() {
+    MarkStarted();
     try {
         Args args;
         Driver d(args);

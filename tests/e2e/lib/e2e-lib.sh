@@ -116,9 +116,16 @@ e2e_spawn_win() {
 }
 
 drv() {
-  local out rc
-  out="$(we_wine_ja "$E2E_BIN/e2e_driver.exe" "$@" 2>"$E2E_DIR/.drv.err")"
-  rc=$?
+  local out rc attempt mark="$E2E_DIR/.drv.started"
+  for attempt in 1 2; do
+    rm -f "$mark"
+    out="$(E2E_DRV_STARTED="Z:$mark" we_wine_ja "$E2E_BIN/e2e_driver.exe" "$@" 2>"$E2E_DIR/.drv.err")"
+    rc=$?
+    # Under load Wine now and then fails to start a program at all: a driver that left no mark
+    # did nothing, so the call is made once more (every command may be repeated then).
+    [ $rc -ne 0 ] && [ ! -e "$mark" ] && [ -z "$out" ] && [ $attempt = 1 ] || break
+    echo "driver $1 did not start (rc $rc: $(cat "$E2E_DIR/.drv.err")); once more" >&2
+  done
   if [ $rc -ne 0 ]; then
     echo "driver $* -> rc $rc: $(cat "$E2E_DIR/.drv.err")" >&2
   fi
