@@ -1182,11 +1182,9 @@ private:
     long long timeout_;
 };
 
-}  // namespace
-
 // The harness tells a driver that never started from one that failed without a word: when
 // E2E_DRV_STARTED names a file, the driver creates it before anything else.
-static void MarkStarted() {
+void MarkStarted() {
     wchar_t mark[1024];
     const DWORD n = GetEnvironmentVariableW(L"E2E_DRV_STARTED", mark, 1024);
     if (n == 0 || n >= 1024) return;
@@ -1194,6 +1192,8 @@ static void MarkStarted() {
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
 }
+
+}  // namespace
 
 int main() {
     MarkStarted();

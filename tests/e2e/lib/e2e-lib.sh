@@ -32,7 +32,8 @@
 #   quorlin_close                            WM_CLOSE, wait for the process to end
 #   quorlin_history                          the word box's list, one item per line
 # Other:
-#   drv ARGS...                              run the driver (stdout: its result)
+#   drv ARGS...                              run the driver (stdout: its result); a call that Wine
+#                                            never started is made once more
 #   e2e_spawn NAME cmd...                    start a background process, output in NAME.out
 #   e2e_spawn_win NAME [--cwd D] PROGRAM...  start a Windows program (Japanese locale) the same way
 #   screenshot FILE.png SELECTOR...          capture a window into $E2E_ARTIFACTS
