@@ -29,7 +29,8 @@
 # wineprefix-bench go there, BENCH_WINEPREFIX overrides the latter),
 # WIN_BUILD_DIR (the mingw build, default $BUILD_DIR/win: bench/, e2e/ and Quorlin.exe),
 # QUORLIN_EXE (default: found under WIN_BUILD_DIR), BENCH_RUNS (start-up runs, default 15),
-# BENCH_ROUNDS / BENCH_CLICKS (send: starts of each sender / searches per start, default 10 / 3: the first search of a start is the one that varies most),
+# BENCH_ROUNDS / BENCH_CLICKS (send: starts of each sender / searches per start, default 10 / 3:
+# the first search of a start is the one that varies most),
 # BENCH_FILLERS (send: the numbers of other windows, one run each, default "16 64"),
 # QUORLIN_BEFORE_EXE (send: an earlier Quorlin.exe measured beside the current one).
 # Without Quorlin.exe every comparison runs the reference program against itself, so the

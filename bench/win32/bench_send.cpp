@@ -274,8 +274,7 @@ void Report(const std::string& title, const Sender& a, const Sender& b, int phas
     size_t samples = a.enterMs[phase].empty() ? 0 : a.enterMs[phase][0].size();
     size_t samplesB = b.enterMs[phase].empty() ? 0 : b.enterMs[phase][0].size();
     Print("\n%s (medians over %zu / %zu searches; ms from the click to the Enter key-down)\n",
-          title.c_str(),
-          samples, samplesB);
+          title.c_str(), samples, samplesB);
     Print("  dest  %10s %10s   diff\n", a.name.c_str(), b.name.c_str());
     for (size_t i = 0; i < fa.perDest.size() && i < fb.perDest.size(); ++i)
         Print("  %4zu  %10.2f %10.2f %+7.2f\n", i + 1, fa.perDest[i], fb.perDest[i],
